@@ -1,0 +1,78 @@
+#pragma once
+// A sound ready to play: 44.1 kHz interleaved stereo int16 samples, made from a recipe (.json) or
+// decoded from a .wav, or an .ogg kept encoded until the mixer is open (SDL_mixer decodes only
+// then). Clips load without a sound device; the mixer's chunk is made on first use.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/audio/Synth.hpp"
+
+struct Mix_Chunk;
+
+namespace Engine {
+
+class AudioClip {
+  struct Private {};  // only the factories below construct clips
+
+ public:
+  static constexpr int kSampleRate = Synth::kSampleRate;
+  static constexpr int kChannels = Synth::kChannels;
+
+  /// Loads a .json recipe, a .wav or an .ogg. On failure returns null and sets `*error` (if given)
+  /// to a message that starts with the path.
+  static std::shared_ptr<AudioClip> Load(const std::filesystem::path& path, std::string* error);
+  static std::shared_ptr<AudioClip> FromRecipe(std::string name, const SoundRecipe& recipe);
+  /// `samples` are interleaved stereo at 44.1 kHz.
+  static std::shared_ptr<AudioClip> FromSamples(std::string name, std::vector<int16_t> samples);
+
+  AudioClip(Private, std::string name);
+  ~AudioClip();
+  AudioClip(const AudioClip&) = delete;
+  AudioClip& operator=(const AudioClip&) = delete;
+
+  /// The file name without its extension.
+  const std::string& name() const { return name_; }
+  /// Seconds.
+  float length() const { return length_; }
+  /// A music recipe made to loop: its end runs seamlessly into its start.
+  bool loopable() const { return loopable_; }
+  /// Interleaved stereo; empty for an .ogg that the mixer has not decoded yet.
+  const std::vector<int16_t>& samples() const { return samples_; }
+  size_t frames() const { return samples_.size() / kChannels; }
+
+  /// The mixer's chunk in the open device's format, made on first call; null while the mixer is
+  /// closed or when the clip cannot be decoded (logged once). The clip owns it.
+  Mix_Chunk* chunk() const;
+
+ private:
+  struct DeviceFormat {
+    int frequency = 0;
+    uint16_t format = 0;
+    int channels = 0;
+    bool operator==(const DeviceFormat&) const = default;
+  };
+
+  bool LoadWav(const std::vector<uint8_t>& bytes, std::string* error);
+  bool LoadOgg(std::vector<uint8_t> bytes, std::string* error);
+  Mix_Chunk* MakeChunk(const DeviceFormat& device) const;
+  Mix_Chunk* DecodeOgg() const;
+  struct ChunkFree {
+    void operator()(Mix_Chunk* chunk) const;
+  };
+
+  std::string name_;
+  float length_ = 0.0f;
+  bool loopable_ = false;
+  // The mixer decodes .ogg into its own format only once a device is open, so these fill lazily.
+  mutable std::vector<int16_t> samples_;
+  std::vector<uint8_t> encoded_;
+  mutable std::vector<uint8_t> devicePcm_;  // samples_ converted, when the device differs from ours
+  mutable DeviceFormat chunkFormat_;
+  mutable std::unique_ptr<Mix_Chunk, ChunkFree> chunk_;  // last: freed before the buffers it reads
+  mutable bool reportedFailure_ = false;
+};
+
+}  // namespace Engine

@@ -1,0 +1,471 @@
+#include "engine/content/AssetDatabase.hpp"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "engine/content/Registry.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/RectTransform.hpp"
+#include "engine/core/Runtime.hpp"
+
+namespace Engine {
+
+namespace fs = std::filesystem;
+
+namespace {
+std::vector<AssetDatabase::AssetKind>& Kinds() {
+  static std::vector<AssetDatabase::AssetKind> kinds;
+  return kinds;
+}
+constexpr int kMaxDepth = 64;
+
+bool SafeName(std::string_view name) {
+  if (name.empty() || name.front() == '/' || name.find('\\') != std::string_view::npos) return false;
+  size_t start = 0;
+  while (start <= name.size()) {
+    size_t end = name.find('/', start);
+    std::string_view part = name.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+    if (part.empty() || part == "." || part == "..") return false;
+    if (end == std::string_view::npos) break;
+    start = end + 1;
+  }
+  return name.find('\0') == std::string_view::npos;
+}
+
+// First object named `first` depth first among `roots`, then the rest of the path as children.
+GameObject* FindIn(const std::vector<GameObject*>& roots, const std::string& path) {
+  std::string first = path.substr(0, path.find('/'));
+  std::string rest = first.size() < path.size() ? path.substr(first.size() + 1) : std::string();
+  GameObject* found = nullptr;
+  auto visit = [&](auto& self, GameObject& g) -> void {
+    if (found) return;
+    if (g.name() == first) {
+      GameObject* t = rest.empty() ? &g : g.FindChild(rest);
+      if (t) {
+        found = t;
+        return;
+      }
+    }
+    for (const auto& ch : g.children()) self(self, *ch);
+  };
+  for (GameObject* r : roots) visit(visit, *r);
+  return found;
+}
+}  // namespace
+
+AssetDatabase::AssetDatabase(Runtime& runtime, fs::path root) : runtime_(runtime), root_(std::move(root)) {}
+AssetDatabase::~AssetDatabase() = default;
+
+void AssetDatabase::RegisterAssetKind(AssetKind kind) { Kinds().push_back(std::move(kind)); }
+
+std::string AssetDatabase::RelativeName(const fs::path& p) const {
+  std::error_code ec;
+  fs::path rel = fs::relative(p, root_.parent_path(), ec);
+  return ec || rel.empty() ? p.string() : rel.generic_string();
+}
+
+bool AssetDatabase::ReadJson(const fs::path& file, json& out, std::string* error) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    if (error) *error = "cannot open the file";
+    return false;
+  }
+  std::stringstream ss;
+  ss << in.rdbuf();
+  try {
+    out = json::parse(ss.str(), nullptr, true, true);
+  } catch (const json::parse_error& e) {
+    std::string text = ss.str();
+    size_t byte = std::min(e.byte, text.size());
+    int line = 1, col = 1;
+    for (size_t i = 0; i + 1 < byte; ++i) {
+      if (text[i] == '\n') {
+        ++line;
+        col = 1;
+      } else {
+        ++col;
+      }
+    }
+    if (error) {
+      std::string what = e.what();
+      auto pos = what.find("parse error");
+      *error = "invalid JSON at line " + std::to_string(line) + ", column " + std::to_string(col) + ": " +
+               (pos == std::string::npos ? what : what.substr(pos));
+    }
+    return false;
+  }
+  return true;
+}
+
+fs::path AssetDatabase::Resolve(std::string_view folder, std::string_view name,
+                                std::initializer_list<const char*> extensions) const {
+  if (!SafeName(name)) return {};
+  for (const char* ext : extensions) {
+    fs::path p = root_ / folder / (std::string(name) + ext);
+    std::error_code ec;
+    if (fs::is_regular_file(p, ec)) return p;
+  }
+  return {};
+}
+
+bool AssetDatabase::SceneExists(std::string_view name) const { return !Resolve("scenes", name, {".json"}).empty(); }
+
+std::vector<std::string> AssetDatabase::SceneNames() const {
+  std::vector<std::string> out;
+  std::error_code ec;
+  for (auto& e : fs::directory_iterator(root_ / "scenes", ec))
+    if (e.path().extension() == ".json") out.push_back(e.path().stem().string());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+const json& AssetDatabase::settings() {
+  if (!settingsLoaded_) {
+    settingsLoaded_ = true;
+    settings_ = json::object();
+    fs::path p = root_ / "settings.json";
+    std::error_code ec;
+    if (fs::exists(p, ec)) {
+      std::string err;
+      if (!ReadJson(p, settings_, &err) || !settings_.is_object()) settings_ = json::object();
+    }
+  }
+  return settings_;
+}
+
+// ---- objects -------------------------------------------------------------------------------
+
+void AssetDatabase::ReadTransform(GameObject& go, const json& j, LoadContext& ctx, const std::string& p) {
+  if (!j.is_object()) return ctx.Error(p, "expected an object, got " + detail::JsonTypeName(j));
+  Transform& t = go.transform();
+  bool rect = t.isRect();
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    const std::string& k = it.key();
+    std::string kp = p + "/" + k;
+    const json& v = it.value();
+    if (k == "position") {
+      Vector3 x = t.localPosition();
+      Codec<Vector3>::Read(v, x, ctx, kp);
+      if (rect) static_cast<RectTransform&>(t).SetAnchoredPosition({x.x, x.y});
+      else t.SetLocalPosition(x);
+    } else if (k == "rotation") {
+      Vector3 e = t.localEulerAngles();
+      if (v.is_number()) e.z = v.get<float>();
+      else Codec<Vector3>::Read(v, e, ctx, kp);
+      t.SetLocalEulerAngles(e);
+    } else if (k == "scale") {
+      Vector3 s = t.localScale();
+      if (v.is_number()) s = {v.get<float>(), v.get<float>(), 1.0f};
+      else {
+        s.z = 1.0f;
+        Codec<Vector3>::Read(v, s, ctx, kp);
+      }
+      t.SetLocalScale(s);
+    } else if (rect && (k == "anchorMin" || k == "anchorMax" || k == "pivot" || k == "anchoredPosition" ||
+                        k == "sizeDelta" || k == "size" || k == "anchors")) {
+      auto& r = static_cast<RectTransform&>(t);
+      Vector2 x{};
+      if (k == "anchors") {
+        // [xmin, ymin, xmax, ymax]: a shorthand for both anchors.
+        Rect a;
+        Codec<Rect>::Read(v, a, ctx, kp);
+        r.SetAnchorMin({a.x, a.y});
+        r.SetAnchorMax({a.width, a.height});
+        continue;
+      }
+      Codec<Vector2>::Read(v, x, ctx, kp);
+      if (k == "anchorMin") r.SetAnchorMin(x);
+      else if (k == "anchorMax") r.SetAnchorMax(x);
+      else if (k == "pivot") r.SetPivot(x);
+      else if (k == "anchoredPosition") r.SetAnchoredPosition(x);
+      else r.SetSizeDelta(x);
+    } else {
+      ctx.Error(kp, "unknown transform key \"" + k + "\"" +
+                        (rect ? "" : " (anchors, pivot and size need a \"rect\" transform)"));
+    }
+  }
+}
+
+void AssetDatabase::ReadComponent(GameObject& go, const json& j, LoadContext& ctx, const std::string& p) {
+  if (!j.is_object()) return ctx.Error(p, "expected a component object, got " + detail::JsonTypeName(j));
+  if (!j.contains("type") || !j["type"].is_string()) return ctx.Error(p + "/type", "a component needs its \"type\"");
+  std::string typeName = j["type"].get<std::string>();
+  const TypeInfo* t = Registry::Instance().Find(typeName);
+  if (!t) return ctx.Error(p + "/type", "unknown component type \"" + typeName + "\"");
+  if (!t->create) return ctx.Error(p + "/type", "component type \"" + typeName + "\" cannot be placed");
+  Component& c = go.AddComponentNoWake(t->create(), t);
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    const std::string& k = it.key();
+    if (k == "type") continue;
+    if (k == "enabled") {
+      bool on = true;
+      Codec<bool>::Read(it.value(), on, ctx, p + "/enabled");
+      c.SetEnabledNoNotify(on);
+      continue;
+    }
+    const FieldInfo* f = t->FindField(k);
+    if (!f) {
+      ctx.Error(p + "/" + k, "unknown field \"" + k + "\" of component " + typeName);
+      continue;
+    }
+    f->read(c, it.value(), ctx, p + "/" + k);
+  }
+}
+
+void AssetDatabase::ApplyOverrides(GameObject& go, const json& j, LoadContext& ctx, const std::string& p) {
+  // {"Child/Path" or "": {"ComponentType": {"field": value}}}
+  if (!j.is_object()) return ctx.Error(p, "expected an object of child path -> component -> fields");
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    std::string cp = p + "/" + it.key();
+    GameObject* target = it.key().empty() || it.key() == "." ? &go : go.FindChild(it.key());
+    if (!target) {
+      ctx.Error(cp, "the template has no child \"" + it.key() + "\"");
+      continue;
+    }
+    if (!it.value().is_object()) {
+      ctx.Error(cp, "expected an object of component -> fields");
+      continue;
+    }
+    for (auto ct = it.value().begin(); ct != it.value().end(); ++ct) {
+      std::string fp = cp + "/" + ct.key();
+      if (ct.key() == "active") {
+        bool on = true;
+        Codec<bool>::Read(ct.value(), on, ctx, fp);
+        target->SetActiveNoNotify(on);
+        continue;
+      }
+      if (ct.key() == "transform" || ct.key() == "rect") {
+        ReadTransform(*target, ct.value(), ctx, fp);
+        continue;
+      }
+      Component* c = target->GetComponent(ct.key());
+      if (!c) {
+        ctx.Error(fp, "\"" + target->name() + "\" has no component " + ct.key());
+        continue;
+      }
+      if (!ct.value().is_object()) {
+        ctx.Error(fp, "expected an object of field -> value");
+        continue;
+      }
+      for (auto ft = ct.value().begin(); ft != ct.value().end(); ++ft) {
+        if (ft.key() == "enabled") {
+          bool on = true;
+          Codec<bool>::Read(ft.value(), on, ctx, fp + "/enabled");
+          c->SetEnabledNoNotify(on);
+          continue;
+        }
+        const FieldInfo* f = c->type()->FindField(ft.key());
+        if (!f) {
+          ctx.Error(fp + "/" + ft.key(), "unknown field \"" + ft.key() + "\" of component " + ct.key());
+          continue;
+        }
+        f->read(*c, ft.value(), ctx, fp + "/" + ft.key());
+      }
+    }
+  }
+}
+
+void AssetDatabase::ReadObjectBody(GameObject& go, const json& j, LoadContext& ctx, const std::string& p, int depth,
+                                   bool isInstance) {
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    const std::string& k = it.key();
+    std::string kp = p + "/" + k;
+    const json& v = it.value();
+    if (k == "name" || k == "template" || k == "rect" && !isInstance) {
+      continue;  // handled by the caller
+    } else if (k == "tag") {
+      std::string s;
+      Codec<std::string>::Read(v, s, ctx, kp);
+      go.SetTag(s);
+    } else if (k == "layer") {
+      int l = 0;
+      Codec<int>::Read(v, l, ctx, kp);
+      go.SetLayer(l);
+    } else if (k == "active") {
+      bool on = true;
+      Codec<bool>::Read(v, on, ctx, kp);
+      go.SetActiveNoNotify(on);
+    } else if (k == "transform" || (k == "rect" && isInstance)) {
+      ReadTransform(go, v, ctx, kp);
+    } else if (k == "components") {
+      if (!v.is_array()) {
+        ctx.Error(kp, "expected a list of components");
+        continue;
+      }
+      for (size_t i = 0; i < v.size(); ++i) ReadComponent(go, v[i], ctx, kp + "/" + std::to_string(i));
+    } else if (k == "children") {
+      if (!v.is_array()) {
+        ctx.Error(kp, "expected a list of objects");
+        continue;
+      }
+      for (size_t i = 0; i < v.size(); ++i) {
+        auto child = BuildObject(v[i], ctx, kp + "/" + std::to_string(i), depth + 1);
+        if (child) go.AdoptChildNoNotify(std::move(child));
+      }
+    } else if (k == "overrides" && isInstance) {
+      ApplyOverrides(go, v, ctx, kp);
+    } else {
+      ctx.Error(kp, "unknown object key \"" + k + "\"");
+    }
+  }
+}
+
+std::unique_ptr<GameObject> AssetDatabase::BuildObject(const json& j, LoadContext& ctx, const std::string& p, int depth) {
+  if (depth > kMaxDepth) {
+    ctx.Error(p, "objects nested deeper than " + std::to_string(kMaxDepth) + " levels");
+    return nullptr;
+  }
+  if (!j.is_object()) {
+    ctx.Error(p, "expected an object, got " + detail::JsonTypeName(j));
+    return nullptr;
+  }
+  std::unique_ptr<GameObject> go;
+  bool isInstance = j.contains("template");
+  if (isInstance) {
+    if (!j["template"].is_string()) {
+      ctx.Error(p + "/template", "expected a template name");
+      return nullptr;
+    }
+    std::string err;
+    GameObject* t = Template(j["template"].get<std::string>(), &err);
+    if (!t) {
+      ctx.Error(p + "/template", err);
+      return nullptr;
+    }
+    go = runtime_.CloneDetached(*t);
+  } else {
+    std::string name = "GameObject";
+    if (j.contains("name")) Codec<std::string>::Read(j["name"], name, ctx, p + "/name");
+    bool rect = j.contains("rect");
+    go = runtime_.MakeDetachedObject(name, rect);
+    if (rect) ReadTransform(*go, j["rect"], ctx, p + "/rect");
+  }
+  if (isInstance && j.contains("name")) {
+    std::string name;
+    Codec<std::string>::Read(j["name"], name, ctx, p + "/name");
+    go->SetName(name);
+  }
+  ReadObjectBody(*go, j, ctx, p, depth, isInstance);
+  return go;
+}
+
+std::vector<std::unique_ptr<GameObject>> AssetDatabase::BuildScene(std::string_view name, ContentErrors& errors) {
+  std::vector<std::unique_ptr<GameObject>> roots;
+  fs::path file = Resolve("scenes", name, {".json"});
+  std::string label = "scenes/" + std::string(name) + ".json";
+  if (file.empty()) {
+    errors.push_back({label, "", "no such scene"});
+    return roots;
+  }
+  LoadContext ctx(RelativeName(file), this, &errors);
+  json j;
+  std::string err;
+  if (!ReadJson(file, j, &err)) {
+    ctx.Error("", err);
+    return roots;
+  }
+  if (!j.is_object() || !j.contains("objects") || !j["objects"].is_array()) {
+    ctx.Error("", "a scene is an object with an \"objects\" list");
+    return roots;
+  }
+  for (auto it = j.begin(); it != j.end(); ++it)
+    if (it.key() != "objects" && it.key() != "name") ctx.Error("/" + it.key(), "unknown scene key \"" + it.key() + "\"");
+  const json& objs = j["objects"];
+  for (size_t i = 0; i < objs.size(); ++i)
+    if (auto go = BuildObject(objs[i], ctx, "/objects/" + std::to_string(i), 0)) roots.push_back(std::move(go));
+  std::vector<GameObject*> raw;
+  for (auto& r : roots) raw.push_back(r.get());
+  ctx.ResolveDeferred([&](const std::string& path) { return FindIn(raw, path); });
+  if (!errors.empty()) roots.clear();
+  return roots;
+}
+
+GameObject* AssetDatabase::Template(const std::string& name, std::string* error) {
+  if (auto it = templates_.find(name); it != templates_.end()) return it->second.get();
+  if (auto it = brokenTemplates_.find(name); it != brokenTemplates_.end()) {
+    if (error) *error = it->second;
+    return nullptr;
+  }
+  if (std::find(loadingTemplates_.begin(), loadingTemplates_.end(), name) != loadingTemplates_.end()) {
+    if (error) *error = "template \"" + name + "\" contains itself";
+    return nullptr;
+  }
+  fs::path file = Resolve("templates", name, {".json"});
+  if (file.empty()) {
+    if (error) *error = "no template \"" + name + "\" (templates/" + name + ".json)";
+    return nullptr;
+  }
+  loadingTemplates_.push_back(name);
+  ContentErrors errs;
+  LoadContext ctx(RelativeName(file), this, &errs);
+  json j;
+  std::string err;
+  std::unique_ptr<GameObject> root;
+  if (!ReadJson(file, j, &err)) ctx.Error("", err);
+  else root = BuildObject(j, ctx, "", 0);
+  if (root) {
+    std::vector<GameObject*> raw{root.get()};
+    ctx.ResolveDeferred([&](const std::string& path) { return FindIn(raw, path); });
+  }
+  loadingTemplates_.pop_back();
+  if (!errs.empty() || !root) {
+    std::string msg;
+    for (auto& e : errs) msg += (msg.empty() ? "" : "; ") + e.ToString();
+    if (msg.empty()) msg = "template \"" + name + "\" is empty";
+    brokenTemplates_[name] = msg;
+    if (error) *error = msg;
+    return nullptr;
+  }
+  root->MarkAsTemplate();
+  GameObject* out = root.get();
+  templates_[name] = std::move(root);
+  return out;
+}
+
+std::string AssetDatabase::TemplateName(const GameObject* root) const {
+  for (const auto& [n, t] : templates_)
+    if (t.get() == root) return n;
+  return {};
+}
+
+ContentErrors AssetDatabase::CheckAll() {
+  ContentErrors errors;
+  for (const auto& s : SceneNames()) BuildScene(s, errors);
+  std::error_code ec;
+  fs::path tdir = root_ / "templates";
+  if (fs::is_directory(tdir, ec))
+    for (auto& e : fs::recursive_directory_iterator(tdir, ec)) {
+      if (e.path().extension() != ".json") continue;
+      std::string name = fs::relative(e.path(), tdir).replace_extension().generic_string();
+      std::string err;
+      if (!Template(name, &err) && !err.empty()) {
+        // Template errors already carry file and pointer.
+        errors.push_back({"", "", err});
+      }
+    }
+  fs::path settingsFile = root_ / "settings.json";
+  if (fs::exists(settingsFile, ec)) {
+    json j;
+    std::string err;
+    if (!ReadJson(settingsFile, j, &err)) errors.push_back({RelativeName(settingsFile), "", err});
+    else if (!j.is_object()) errors.push_back({RelativeName(settingsFile), "", "expected an object"});
+  }
+  for (const auto& k : Kinds()) {
+    fs::path dir = root_ / k.folder;
+    if (!fs::is_directory(dir, ec)) continue;
+    for (auto& e : fs::recursive_directory_iterator(dir, ec)) {
+      std::string ext = e.path().extension().string();
+      if (std::find(k.extensions.begin(), k.extensions.end(), ext) == k.extensions.end()) continue;
+      std::string name = fs::relative(e.path(), dir).replace_extension().generic_string();
+      std::string err;
+      if (!k.check(*this, name, &err)) errors.push_back({RelativeName(e.path()), "", err});
+    }
+  }
+  // Errors of templates carry their own prefix; drop the empty shells.
+  for (auto& e : errors)
+    if (e.file.empty() && e.pointer.empty()) e.file = "";
+  return errors;
+}
+
+}  // namespace Engine

@@ -1,0 +1,98 @@
+#pragma once
+// Authored content of one content folder: scenes (scenes/NAME.json), object templates
+// (templates/NAME.json, NAME may contain '/'), the settings (settings.json) and the assets
+// the other modules register (sprites, clips, animation controllers). Everything is loaded
+// on first use and kept.
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/content/Codec.hpp"
+#include "engine/content/ContentError.hpp"
+
+namespace Engine {
+
+class Runtime;
+class GameObject;
+
+class AssetDatabase {
+ public:
+  AssetDatabase(Runtime& runtime, std::filesystem::path root);
+  ~AssetDatabase();
+
+  const std::filesystem::path& root() const { return root_; }
+  bool SceneExists(std::string_view name) const;
+  std::vector<std::string> SceneNames() const;
+
+  /// Builds the scene's objects, detached and not yet awake. Errors name file and pointer.
+  std::vector<std::unique_ptr<GameObject>> BuildScene(std::string_view name, ContentErrors& errors);
+  /// The template's root object (never active); null with `error` set when it is broken.
+  GameObject* Template(const std::string& name, std::string* error);
+  /// Name under which a template root was loaded; empty for other objects.
+  std::string TemplateName(const GameObject* root) const;
+
+  /// settings.json (an empty object when there is none).
+  const json& settings();
+
+  /// Resolves `name` inside `folder` with one of `extensions`; refuses names that leave the
+  /// content folder. Empty when there is no such file.
+  std::filesystem::path Resolve(std::string_view folder, std::string_view name,
+                                std::initializer_list<const char*> extensions) const;
+
+  /// Asset cache shared by every asset kind: `make` runs once per (kind, name).
+  template <class T>
+  std::shared_ptr<T> Cached(const std::string& kind, const std::string& name,
+                            const std::function<std::shared_ptr<T>(std::string*)>& make, std::string* error) {
+    std::string key = kind + ":" + name;
+    if (auto it = cache_.find(key); it != cache_.end()) return std::static_pointer_cast<T>(it->second);
+    std::shared_ptr<T> a = make(error);
+    if (a) {
+      cache_[key] = a;
+      names_[a.get()] = name;
+    }
+    return a;
+  }
+  std::string AssetName(const void* asset) const {
+    auto it = names_.find(asset);
+    return it == names_.end() ? std::string() : it->second;
+  }
+
+  /// Asset kinds tell the database how to check every file of their folder.
+  struct AssetKind {
+    std::string folder;
+    std::vector<std::string> extensions;
+    std::function<bool(AssetDatabase&, const std::string& name, std::string* error)> check;
+  };
+  static void RegisterAssetKind(AssetKind kind);
+  /// Loads every scene, template, settings file and asset; returns all faults found.
+  ContentErrors CheckAll();
+
+  /// Reads a JSON file with comments allowed; parse errors name line and column.
+  static bool ReadJson(const std::filesystem::path& file, json& out, std::string* error);
+  std::string RelativeName(const std::filesystem::path& p) const;
+
+ private:
+  struct ObjectBuild;
+  std::unique_ptr<GameObject> BuildObject(const json& j, LoadContext& ctx, const std::string& p, int depth);
+  void ReadObjectBody(GameObject& go, const json& j, LoadContext& ctx, const std::string& p, int depth, bool isInstance);
+  void ReadTransform(GameObject& go, const json& j, LoadContext& ctx, const std::string& p);
+  void ReadComponent(GameObject& go, const json& j, LoadContext& ctx, const std::string& p);
+  void ApplyOverrides(GameObject& go, const json& j, LoadContext& ctx, const std::string& p);
+
+  Runtime& runtime_;
+  std::filesystem::path root_;
+  std::map<std::string, std::unique_ptr<GameObject>> templates_;
+  std::map<std::string, std::string> brokenTemplates_;
+  std::vector<std::string> loadingTemplates_;
+  std::unordered_map<std::string, std::shared_ptr<void>> cache_;
+  std::unordered_map<const void*, std::string> names_;
+  json settings_;
+  bool settingsLoaded_ = false;
+};
+
+}  // namespace Engine

@@ -1,0 +1,120 @@
+#pragma once
+// A script object attached to a game object. Lifecycle, in order: Awake (once, when the object
+// is first active), OnEnable (each time it becomes active and enabled), Start (before its first
+// Update), Update, FixedUpdate, LateUpdate, OnDisable, OnDestroy. Within one phase, components
+// run in scene-tree order.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Math.hpp"
+#include "engine/core/Object.hpp"
+#include "engine/time/Routine.hpp"
+
+namespace Engine {
+
+class GameObject;
+class Transform;
+class Runtime;
+class Time;
+struct TypeInfo;
+
+class Component : public Object {
+ public:
+  Component() = default;
+  ~Component() override;
+
+  GameObject& gameObject() const { return *gameObject_; }
+  Transform& transform() const;
+  const std::string& name() const;
+  const std::string& tag() const;
+  bool CompareTag(std::string_view t) const;
+  Runtime& runtime() const;
+  const Time& time() const;
+
+  /// Registered type; null for a component created outside the registry.
+  const TypeInfo* type() const { return type_; }
+  const std::string& typeName() const;
+
+  bool enabled() const { return enabled_; }
+  void SetEnabled(bool on);
+  /// For the loader: sets the flag without lifecycle calls.
+  void SetEnabledNoNotify(bool on) { enabled_ = on; }
+  bool isActiveAndEnabled() const;
+  /// Position in its scene's tree order (refreshed with the scene's phase lists).
+  int treeIndex() const { return treeIndex_; }
+
+  // Lifecycle hooks.
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void Update() {}
+  virtual void FixedUpdate() {}
+  virtual void LateUpdate() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+
+  // Components of the same object and below.
+  template <class T>
+  T* GetComponent() const;
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const;
+  template <class T>
+  std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+  template <class T>
+  T* GetComponentInParent() const;
+
+  // Timed routines, stopped when this component is destroyed or its object deactivated.
+  RoutineId StartCoroutine(Routine routine);
+  /// Starts the routine registered under `name`; logs an error when there is none.
+  RoutineId StartCoroutine(std::string_view name);
+  void StopCoroutine(RoutineId id);
+  void StopAllCoroutines();
+
+  // Delayed calls of registered methods by name.
+  void Invoke(std::string_view method, float delay);
+  void InvokeRepeating(std::string_view method, float delay, float rate);
+  void CancelInvoke();
+  void CancelInvoke(std::string_view method);
+  bool IsInvoking(std::string_view method) const;
+  bool IsInvoking() const;
+
+
+ private:
+  friend class GameObject;
+  friend class Runtime;
+  friend class Scene;
+  GameObject* gameObject_ = nullptr;
+  const TypeInfo* type_ = nullptr;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool started_ = false;
+  bool enableNotified_ = false;  // OnEnable ran and OnDisable has not
+  bool destroying_ = false;
+  int treeIndex_ = 0;  // position in its scene's tree order, refreshed with the phase lists
+};
+
+}  // namespace Engine
+
+#include "engine/core/GameObject.hpp"
+
+namespace Engine {
+
+template <class T>
+T* Component::GetComponent() const {
+  return gameObject_->GetComponent<T>();
+}
+template <class T>
+T* Component::GetComponentInChildren(bool includeInactive) const {
+  return gameObject_->GetComponentInChildren<T>(includeInactive);
+}
+template <class T>
+std::vector<T*> Component::GetComponentsInChildren(bool includeInactive) const {
+  return gameObject_->GetComponentsInChildren<T>(includeInactive);
+}
+template <class T>
+T* Component::GetComponentInParent() const {
+  return gameObject_->GetComponentInParent<T>();
+}
+
+}  // namespace Engine

@@ -1,0 +1,117 @@
+#include "engine/core/GameObject.hpp"
+
+#include <algorithm>
+
+#include "engine/content/Registry.hpp"
+#include "engine/core/RectTransform.hpp"
+#include "engine/core/Runtime.hpp"
+#include "engine/core/Scene.hpp"
+
+namespace Engine {
+
+GameObject::GameObject(Runtime& runtime, std::string name, bool rectTransform)
+    : runtime_(&runtime), name_(std::move(name)) {
+  std::unique_ptr<Transform> t;
+  if (rectTransform) t = std::make_unique<RectTransform>();
+  else t = std::make_unique<Transform>();
+  t->gameObject_ = this;
+  t->type_ = Registry::Instance().Find(rectTransform ? "RectTransform" : "Transform");
+  t->awoken_ = t->started_ = true;
+  transform_ = t.get();
+  components_.push_back(std::move(t));
+}
+
+GameObject::~GameObject() {
+  // Children before parents, components after children, as they were made.
+  children_.clear();
+  components_.clear();
+}
+
+void GameObject::SetActive(bool on) {
+  if (activeSelf_ == on) return;
+  activeSelf_ = on;
+  runtime_->OnActiveChanged(*this);
+}
+
+GameObject* GameObject::FindChild(std::string_view path) const {
+  const GameObject* g = this;
+  while (!path.empty() && g) {
+    std::string_view part = path.substr(0, path.find('/'));
+    path = part.size() < path.size() ? path.substr(part.size() + 1) : std::string_view{};
+    const GameObject* next = nullptr;
+    for (const auto& ch : g->children_)
+      if (!ch->destroyed() && ch->name_ == part) {
+        next = ch.get();
+        break;
+      }
+    g = next;
+  }
+  return const_cast<GameObject*>(g);
+}
+
+int GameObject::siblingIndex() const {
+  const auto& v = parent_ ? parent_->children_ : (scene_ ? scene_->roots_ : children_);
+  for (size_t i = 0; i < v.size(); ++i)
+    if (v[i].get() == this) return static_cast<int>(i);
+  return 0;
+}
+
+void GameObject::SetSiblingIndex(int index) {
+  auto* v = parent_ ? &parent_->children_ : (scene_ ? &scene_->roots_ : nullptr);
+  if (!v) return;
+  auto it = std::find_if(v->begin(), v->end(), [this](const auto& p) { return p.get() == this; });
+  if (it == v->end()) return;
+  auto owned = std::move(*it);
+  v->erase(it);
+  index = std::clamp(index, 0, static_cast<int>(v->size()));
+  v->insert(v->begin() + index, std::move(owned));
+  runtime_->OnHierarchyChanged(*this);
+}
+
+std::string GameObject::Path() const {
+  std::string p = name_;
+  for (const GameObject* g = parent_; g; g = g->parent_) p = g->name_ + "/" + p;
+  return p;
+}
+
+Component* GameObject::AddComponent(std::string_view typeName) {
+  const TypeInfo* t = Registry::Instance().Find(typeName);
+  if (!t || !t->create) return nullptr;
+  return &AddComponent(t->create(), t);
+}
+
+Component& GameObject::AddComponentNoWake(std::unique_ptr<Component> c, const TypeInfo* type) {
+  Component& ref = *c;
+  ref.gameObject_ = this;
+  ref.type_ = type ? type : Registry::Instance().Find(typeid(ref));
+  components_.push_back(std::move(c));
+  return ref;
+}
+
+Component& GameObject::AddComponent(std::unique_ptr<Component> c, const TypeInfo* type) {
+  Component& ref = AddComponentNoWake(std::move(c), type);
+  runtime_->OnComponentAdded(ref);
+  return ref;
+}
+
+void GameObject::AdoptChildNoNotify(std::unique_ptr<GameObject> child) {
+  child->parent_ = this;
+  child->scene_ = scene_;
+  child->transform_->MarkChangedFromRuntime();
+  children_.push_back(std::move(child));
+}
+
+void GameObject::MarkAsTemplate() {
+  isTemplate_ = true;
+  for (auto& ch : children_) ch->MarkAsTemplate();
+}
+
+Component* GameObject::GetComponent(std::string_view typeName) const {
+  const TypeInfo* t = Registry::Instance().Find(typeName);
+  if (!t) return nullptr;
+  for (const auto& c : components_)
+    if (!c->destroyed() && c->type() && c->type()->IsA(*t)) return c.get();
+  return nullptr;
+}
+
+}  // namespace Engine

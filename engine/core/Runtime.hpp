@@ -1,0 +1,221 @@
+#pragma once
+// The engine's context: owns the scenes, time, routines, delayed calls, assets and the systems
+// (physics, animation, rendering, UI input, audio), and runs the frame loop.
+//
+// One frame: input; fixed steps (0.02 s each, accumulated: FixedUpdate, then the physics
+// step); pending Starts; Update; delayed calls that are due; routines that are due; animators;
+// LateUpdate; render; end-of-frame destruction; then a requested scene load.
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/content/Codec.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Math.hpp"
+#include "engine/core/Scene.hpp"
+#include "engine/time/Invoker.hpp"
+#include "engine/time/RoutineScheduler.hpp"
+#include "engine/time/Time.hpp"
+
+namespace Engine {
+
+class AssetDatabase;
+class Input;
+
+/// A part of the engine that takes part in the frame loop. Added in the order they run.
+class System {
+ public:
+  virtual ~System() = default;
+  virtual void OnBeginFrame() {}
+  virtual void OnPhysicsStep(float /*dt*/) {}
+  virtual void OnAnimate() {}
+  virtual void OnRender() {}
+  virtual void OnEndFrame() {}
+  virtual void OnSceneLoaded(Scene&) {}
+  virtual void OnSceneUnloading(Scene&) {}
+};
+
+class Runtime {
+ public:
+  /// `contentRoot` holds scenes/, templates/, sprites/, audio/, animations/, settings.json.
+  explicit Runtime(std::filesystem::path contentRoot);
+  ~Runtime();
+  Runtime(const Runtime&) = delete;
+  Runtime& operator=(const Runtime&) = delete;
+
+  /// The runtime whose frame is being run (the only one, in the game).
+  static Runtime* Current();
+  void MakeCurrent();
+
+  Time& time() { return time_; }
+  const Time& time() const { return time_; }
+  RoutineScheduler& routines() { return routines_; }
+  Invoker& invoker() { return invoker_; }
+  AssetDatabase& assets() { return *assets_; }
+  Input& input() { return *input_; }
+
+  // Systems: owned; each frame they run in the order added.
+  template <class T>
+  T& AddSystem(std::unique_ptr<T> s) {
+    T& ref = *s;
+    systems_.push_back(std::move(s));
+    return ref;
+  }
+  template <class T>
+  T* GetSystem() const {
+    for (const auto& s : systems_)
+      if (auto* t = dynamic_cast<T*>(s.get())) return t;
+    return nullptr;
+  }
+
+  // ---- frame loop ----
+  /// Runs one whole frame that lasted `rawSeconds`.
+  void Frame(double rawSeconds);
+  /// Runs `frames` frames on a fixed step.
+  void Run(int frames, double frameSeconds = 1.0 / 60.0);
+
+  // ---- scenes ----
+  Scene& activeScene() { return *active_; }
+  Scene& persistentScene() { return *persistent_; }
+  /// Loads a scene by name at the end of this frame, replacing the current one. Unknown names
+  /// are reported to the log and change nothing.
+  void LoadScene(std::string_view name);
+  /// Loads a scene now (start-up and tests). Returns false, with the errors logged, when the
+  /// scene is missing or broken.
+  bool LoadSceneNow(std::string_view name);
+  bool SceneExists(std::string_view name) const;
+  /// Raised after a scene's objects are created and awake, before their Start.
+  int AddSceneLoadedListener(std::function<void(Scene&)> fn);
+  void RemoveSceneLoadedListener(int id);
+  /// Makes an empty active scene (tests).
+  Scene& NewScene(std::string name);
+
+  // ---- objects ----
+  /// A new object at the root of the active scene (or under `parent`), active, awake at once.
+  GameObject& CreateObject(std::string name, GameObject* parent = nullptr, bool rect = false);
+  /// Copies `original` (a template or a live object) with every registered field; references
+  /// into the copied tree point at the copies. Named after the original plus "(Clone)".
+  GameObject* Instantiate(const GameObject& original, Vector3 position, Vector3 euler, Transform* parent = nullptr);
+  /// A detached copy with every registered field copied and references re-pointed; not awake.
+  std::unique_ptr<GameObject> CloneDetached(const GameObject& original);
+  /// Copies keeping the original's local transform, under `parent` or at the root.
+  GameObject* Instantiate(const GameObject& original, Transform* parent = nullptr, bool worldPositionStays = false);
+  /// Destroys at the end of this frame, or `delay` seconds of game time from now.
+  void Destroy(Object* obj, float delay = 0.0f);
+  /// Destroys now: OnDisable and OnDestroy run, handles empty at once.
+  void DestroyImmediate(Object* obj);
+  /// Moves the object (a root, or the root above it) to the persistent scene.
+  void DontDestroyOnLoad(GameObject& go);
+
+  /// First active object with this name, depth first over the loaded scenes; with '/', a path.
+  GameObject* Find(std::string_view name) const;
+  /// Same, active or not (the automation driver).
+  GameObject* FindAny(std::string_view path) const;
+  std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
+  template <class T>
+  T* FindObjectOfType(bool includeInactive = false) const;
+  template <class T>
+  std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
+  /// Every live component of a registered type (or derived from it), in tree order.
+  std::vector<Component*> FindComponentsByTypeName(std::string_view typeName, bool includeInactive = false) const;
+  /// Calls fn on every object of the loaded scenes, persistent scene first, depth first.
+  void ForEachObject(const std::function<void(GameObject&)>& fn) const;
+
+  // Called by GameObject and Component.
+  void OnActiveChanged(GameObject& go);
+  void OnEnabledChanged(Component& c);
+  void OnComponentAdded(Component& c);
+  void OnHierarchyChanged(GameObject& go);
+  /// The template objects made by the content loader live outside every scene.
+  std::unique_ptr<GameObject> MakeDetachedObject(std::string name, bool rect);
+  /// Puts a detached object into the active scene (or under `parent`), then wakes it.
+  GameObject& Adopt(std::unique_ptr<GameObject> go, GameObject* parent);
+
+  /// Guards a call into game code: an error is logged and the frame goes on.
+  template <class F>
+  void Guard(const char* what, Component* c, F&& f);
+
+ private:
+  struct PendingDestroy {
+    Ref<Object> target;  // empties if destroyed in the meantime
+    double due;
+  };
+  void RunFixedSteps();
+  void RunStarts();
+  void RunPass(std::vector<Component*> Scene::Lists::*list, void (Component::*hook)());
+  void EndOfFrame();
+  void ApplySceneLoad();
+  void Wake(GameObject& root);
+  void CollectTransitions(GameObject& go, bool parentActive, std::vector<GameObject*>& on, std::vector<GameObject*>& off);
+  void Deactivate(const std::vector<GameObject*>& objs);
+  void Activate(const std::vector<GameObject*>& objs);
+  void DestroyObjectNow(GameObject& go);
+  void DestroyComponentNow(Component& c);
+  void TearDown(GameObject& go);
+  void SetSceneRecursive(GameObject& go, Scene* s);
+  void UnloadScene(std::unique_ptr<Scene>& s);
+  Scene* SceneOf(GameObject& go) const;
+  std::unique_ptr<GameObject> Detach(GameObject& go);
+  GameObject* AttachCopy(std::unique_ptr<GameObject> root, Transform* parent);
+  GameObject* CloneTree(const GameObject& src, CloneMap& map, std::vector<std::pair<const Component*, Component*>>& comps);
+
+  std::filesystem::path contentRoot_;
+  Time time_;
+  RoutineScheduler routines_;
+  Invoker invoker_;
+  std::unique_ptr<AssetDatabase> assets_;
+  std::unique_ptr<Input> input_;
+  std::vector<std::unique_ptr<System>> systems_;
+  std::unique_ptr<Scene> persistent_;
+  std::unique_ptr<Scene> active_;
+  int sceneCounter_ = 1;
+  std::string pendingScene_;
+  std::vector<std::pair<int, std::function<void(Scene&)>>> sceneLoaded_;
+  int nextListener_ = 1;
+  std::vector<PendingDestroy> pendingDestroy_;
+  std::vector<std::unique_ptr<Object>> graveyard_;
+  std::vector<Component*> pendingStart_;
+  double fixedAccumulator_ = 0.0;
+};
+
+}  // namespace Engine
+
+#include "engine/platform/Log.hpp"
+
+namespace Engine {
+
+template <class F>
+void Runtime::Guard(const char* what, Component* c, F&& f) {
+  try {
+    f();
+  } catch (const std::exception& e) {
+    Log::Error(std::string(what) + (c ? " of " + c->typeName() + " on \"" + c->gameObject().Path() + "\"" : "") +
+               ": " + e.what());
+  }
+}
+
+template <class T>
+T* Runtime::FindObjectOfType(bool includeInactive) const {
+  T* found = nullptr;
+  ForEachObject([&](GameObject& go) {
+    if (found || (!includeInactive && !go.activeInHierarchy())) return;
+    if (T* t = go.GetComponent<T>()) found = t;
+  });
+  return found;
+}
+
+template <class T>
+std::vector<T*> Runtime::FindObjectsOfType(bool includeInactive) const {
+  std::vector<T*> out;
+  ForEachObject([&](GameObject& go) {
+    if (!includeInactive && !go.activeInHierarchy()) return;
+    for (const auto& c : go.components())
+      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed()) out.push_back(t);
+  });
+  return out;
+}
+
+}  // namespace Engine

@@ -1,0 +1,47 @@
+#pragma once
+// A loaded scene: its root objects (owned) and the per-phase lists of its components in
+// scene-tree order, rebuilt when the tree changes.
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Engine {
+
+class GameObject;
+class Component;
+
+class Scene {
+ public:
+  Scene(std::string name, int order) : name_(std::move(name)), order_(order) {}
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+  ~Scene();
+
+  const std::string& name() const { return name_; }
+  /// Persistent objects live in a scene of their own that is never unloaded.
+  bool isPersistent() const { return order_ == 0; }
+  const std::vector<std::unique_ptr<GameObject>>& roots() const { return roots_; }
+  size_t rootCount() const { return roots_.size(); }
+  /// Bumped on every change of the tree.
+  void MarkDirty() { dirty_ = true; }
+
+  struct Lists {
+    std::vector<Component*> all, update, lateUpdate, fixedUpdate;
+  };
+  /// The phase lists, rebuilt first when the tree changed.
+  const Lists& lists();
+  int order() const { return order_; }
+
+ private:
+  friend class Runtime;
+  friend class GameObject;
+  friend class Transform;
+  static void Collect(GameObject& go, Lists& l, int& index);
+  std::string name_;
+  int order_;
+  std::vector<std::unique_ptr<GameObject>> roots_;
+  Lists lists_;
+  bool dirty_ = true;
+};
+
+}  // namespace Engine

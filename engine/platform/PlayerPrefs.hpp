@@ -1,0 +1,71 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+namespace Engine {
+
+/// String key to string value preferences kept in one file, `<folder>/prefs.json`: a JSON object,
+/// keys sorted, one key a line. Saving writes `prefs.json.tmp` (mode 0600), flushes it to disk and
+/// renames it over the old file, so a crash at any moment leaves either the old or the new file.
+/// Keys and values are arbitrary UTF-8; bytes that are not valid UTF-8 are replaced by U+FFFD
+/// when set (with a warning), since JSON cannot carry them.
+class PrefsStore {
+ public:
+  static constexpr const char* kFileName = "prefs.json";
+
+  PrefsStore() = default;
+  PrefsStore(const PrefsStore&) = delete;
+  PrefsStore& operator=(const PrefsStore&) = delete;
+
+  /// Creates the folder (mode 0700) if missing and loads its prefs.json, replacing what the
+  /// store held. A file that cannot be read or is not a JSON object of strings is moved aside to
+  /// `prefs.json.corrupt-<UTC time>` with a warning, and the store starts empty. Returns false
+  /// (with an error logged) only when the folder cannot be created or is not a folder.
+  bool Open(const std::filesystem::path& folder);
+  bool isOpen() const { return !folder_.empty(); }
+  const std::filesystem::path& folder() const { return folder_; }
+  std::filesystem::path filePath() const { return folder_ / kFileName; }
+
+  bool HasKey(const std::string& key) const { return entries_.count(key) != 0; }
+  std::string GetString(const std::string& key, const std::string& defaultValue = "") const;
+  void SetString(const std::string& key, const std::string& value);
+  void DeleteKey(const std::string& key);
+  void DeleteAll();
+
+  /// Writes the file even when nothing changed. On failure logs an error naming the path and
+  /// the system's reason, leaves the old file in place and returns false.
+  bool Save();
+  /// True when there are changes not yet saved.
+  bool dirty() const { return dirty_; }
+  const std::map<std::string, std::string>& entries() const { return entries_; }
+
+ private:
+  void Load();
+  void MoveAside(const std::string& reason);
+  std::string Serialise() const;
+
+  std::filesystem::path folder_;
+  std::map<std::string, std::string> entries_;
+  bool dirty_ = false;
+};
+
+/// The game's view of the current store. The runtime owns the store and sets it here; with no
+/// store set every call does nothing and returns the default.
+class PlayerPrefs {
+ public:
+  PlayerPrefs() = delete;
+
+  static void SetStore(PrefsStore* store);
+  static PrefsStore* store();
+
+  static bool HasKey(const std::string& key);
+  static std::string GetString(const std::string& key, const std::string& defaultValue = "");
+  static void SetString(const std::string& key, const std::string& value);
+  static void DeleteKey(const std::string& key);
+  static void DeleteAll();
+  static bool Save();
+};
+
+}  // namespace Engine

@@ -1,0 +1,50 @@
+#include "engine/render/Renderer.hpp"
+
+#include <algorithm>
+
+#include "engine/content/Registry.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Scene.hpp"
+
+namespace Engine {
+
+namespace {
+std::vector<std::string>& LayerNames() {
+  static std::vector<std::string> names{"Background", "Default", "Creatures", "Effects", "Foreground", "UI", "Overlay"};
+  return names;
+}
+}  // namespace
+
+int SortingLayers::IndexOf(std::string_view name) {
+  auto& n = LayerNames();
+  auto it = std::find(n.begin(), n.end(), name);
+  if (it != n.end()) return static_cast<int>(it - n.begin());
+  auto d = std::find(n.begin(), n.end(), "Default");
+  return d == n.end() ? 0 : static_cast<int>(d - n.begin());
+}
+
+void SortingLayers::Set(std::vector<std::string> names) {
+  if (!names.empty()) LayerNames() = std::move(names);
+}
+
+const std::vector<std::string>& SortingLayers::names() { return LayerNames(); }
+
+std::tuple<int, int, int, int> Renderer::SortKey() const {
+  const Scene* s = gameObject().scene();
+  return {SortingLayers::IndexOf(sortingLayerName), sortingOrder, s ? s->order() : 0, treeIndex()};
+}
+
+bool DrawKeyOf(const GameObject& go, std::tuple<int, int, int, int>& key) {
+  const Renderer* r = go.GetComponent<Renderer>();
+  if (!r || !r->enabled()) r = go.GetComponentInChildren<Renderer>();
+  if (!r) return false;
+  key = r->SortKey();
+  return true;
+}
+
+ENGINE_REGISTER(Renderer) {
+  type.Field("sortingLayerName", &Renderer::sortingLayerName);
+  type.Field("sortingOrder", &Renderer::sortingOrder);
+}
+
+}  // namespace Engine

@@ -1,0 +1,54 @@
+#pragma once
+// Base of everything that draws: sprites, trails, particles and UI canvases. The render system
+// draws renderers sorted by sorting layer, then order in layer, then scene-tree order (later
+// in the tree is drawn on top).
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
+#include "engine/core/Component.hpp"
+#include "engine/core/Math.hpp"
+
+namespace Engine {
+
+class Graphics;
+class Camera;
+
+/// What a renderer needs to draw one frame.
+struct RenderContext {
+  Graphics& graphics;
+  const Camera& camera;
+  /// World units to viewport pixels (y down).
+  Matrix2D worldToScreen;
+  /// Viewport pixels per world unit.
+  float pixelsPerUnit = 1.0f;
+  Vector2 viewportSize;
+  /// A short offset in pixels (the screen shake that stands in for vibration).
+  Vector2 shake;
+};
+
+/// Names of the sorting layers, back to front. Content may set them in settings.json
+/// ("sortingLayers"); unknown names sort as "Default".
+class SortingLayers {
+ public:
+  static int IndexOf(std::string_view name);
+  static void Set(std::vector<std::string> names);
+  static const std::vector<std::string>& names();
+};
+
+class Renderer : public Component {
+ public:
+  std::string sortingLayerName = "Default";
+  int sortingOrder = 0;
+
+  virtual void Draw(RenderContext& ctx) = 0;
+  /// Sort key: layer, order, then the tree order (filled in by the render system).
+  std::tuple<int, int, int, int> SortKey() const;
+};
+
+/// The draw key of the renderer on `go` (or the first one below it), for "the one drawn on
+/// top" questions; false when nothing draws it.
+bool DrawKeyOf(const GameObject& go, std::tuple<int, int, int, int>& key);
+
+}  // namespace Engine

@@ -1,0 +1,72 @@
+#pragma once
+// Game time of one runtime. Advanced once per frame by the runtime with the clock's raw frame
+// time; components read it through their runtime.
+
+namespace Engine {
+
+class Time {
+ public:
+  static constexpr float kMaximumDeltaTime = 1.0f / 3.0f;
+  static constexpr float kFixedDeltaTime = 0.02f;
+
+  /// Scaled game seconds of this frame, capped at 1/3 s.
+  float deltaTime() const { return deltaTime_; }
+  float unscaledDeltaTime() const { return unscaledDeltaTime_; }
+  /// Exponentially smoothed deltaTime.
+  float smoothDeltaTime() const { return smoothDeltaTime_; }
+  float fixedDeltaTime() const { return kFixedDeltaTime; }
+  /// Scaled game seconds since the start of the run (at the start of this frame).
+  float time() const { return static_cast<float>(time_); }
+  double timeAsDouble() const { return time_; }
+  float unscaledTime() const { return static_cast<float>(unscaledTime_); }
+  double unscaledTimeAsDouble() const { return unscaledTime_; }
+  float realtimeSinceStartup() const { return static_cast<float>(unscaledTime_); }
+  /// Frames begun since the start of the run; the first frame is 1.
+  long long frameCount() const { return frameCount_; }
+  float timeScale() const { return timeScale_; }
+  void SetTimeScale(float s) { timeScale_ = s < 0.0f ? 0.0f : s; }
+  /// True while fixed steps run, so fixed-step code reading deltaTime gets the fixed step.
+  bool inFixedStep() const { return inFixedStep_; }
+
+  /// Begins a frame that lasted `rawSeconds` of real (or virtual) time.
+  void BeginFrame(double rawSeconds);
+  void SetInFixedStep(bool v) { inFixedStep_ = v; }
+
+ private:
+  float deltaTime_ = 0.0f;
+  float unscaledDeltaTime_ = 0.0f;
+  float smoothDeltaTime_ = 0.0f;
+  double time_ = 0.0;
+  double unscaledTime_ = 0.0;
+  long long frameCount_ = 0;
+  float timeScale_ = 1.0f;
+  bool inFixedStep_ = false;
+};
+
+/// Where frame times come from: the wall clock for a window, a fixed step for headless runs.
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  /// Seconds since the previous call (the first call gives the nominal frame time).
+  virtual double NextFrameSeconds() = 0;
+};
+
+class VirtualClock final : public Clock {
+ public:
+  explicit VirtualClock(double frameSeconds = 1.0 / 60.0) : frame_(frameSeconds) {}
+  double NextFrameSeconds() override { return frame_; }
+  void SetFrameSeconds(double s) { frame_ = s; }
+
+ private:
+  double frame_;
+};
+
+class RealClock final : public Clock {
+ public:
+  double NextFrameSeconds() override;
+
+ private:
+  unsigned long long last_ = 0;
+};
+
+}  // namespace Engine

@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Builds Swatfall and runs every test, headless. Installs missing packages first.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+jobs=$(nproc)
+cmake --preset default
+cmake --build --preset default -j "$jobs"
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+ctest --preset default -j "$jobs"

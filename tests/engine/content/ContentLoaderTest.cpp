@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "core/Recorder.hpp"
+#include "engine/content/AssetDatabase.hpp"
+#include "engine/core/Runtime.hpp"
+
+using namespace Engine;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A throwaway content folder with one scene (and optional templates).
+struct TempContent {
+  fs::path root;
+  TempContent() {
+    root = fs::temp_directory_path() / ("swatfall-content-" + std::to_string(::getpid()) + "-" + std::to_string(counter()++));
+    fs::create_directories(root / "scenes");
+    fs::create_directories(root / "templates");
+  }
+  ~TempContent() { fs::remove_all(root); }
+  void Write(const std::string& rel, const std::string& text) {
+    fs::create_directories((root / rel).parent_path());
+    std::ofstream(root / rel) << text;
+  }
+  static int& counter() {
+    static int c = 0;
+    return c;
+  }
+};
+
+struct BrokenCase {
+  const char* name;
+  const char* scene;
+  const char* pointer;
+  const char* message;
+};
+
+void PrintTo(const BrokenCase& c, std::ostream* os) { *os << c.name; }
+
+class BrokenScene : public ::testing::TestWithParam<BrokenCase> {};
+
+TEST_P(BrokenScene, ErrorNamesFileAndPointer) {
+  const BrokenCase& c = GetParam();
+  TempContent tc;
+  tc.Write("scenes/S.json", c.scene);
+  tc.Write("templates/box.json", R"({"name": "Box", "components": [{"type": "Recorder"}]})");
+  Runtime rt(tc.root);
+  ContentErrors errors;
+  auto roots = rt.assets().BuildScene("S", errors);
+  EXPECT_TRUE(roots.empty());
+  ASSERT_FALSE(errors.empty());
+  bool found = false;
+  std::string all;
+  for (auto& e : errors) {
+    all += e.ToString() + "\n";
+    if (e.file.ends_with("scenes/S.json") && e.pointer == c.pointer && e.message.find(c.message) != std::string::npos)
+      found = true;
+  }
+  EXPECT_TRUE(found) << all;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BrokenScene,
+    ::testing::Values(
+        BrokenCase{"NotJson", "{\"objects\": [", "", "invalid JSON at line 1"},
+        BrokenCase{"NoObjects", "{}", "", "\"objects\" list"},
+        BrokenCase{"UnknownComponent", R"({"objects":[{"name":"A","components":[{"type":"Nope"}]}]})",
+                   "/objects/0/components/0/type", "unknown component type \"Nope\""},
+        BrokenCase{"UnknownField", R"({"objects":[{"components":[{"type":"Recorder","colour":1}]}]})",
+                   "/objects/0/components/0/colour", "unknown field \"colour\""},
+        BrokenCase{"WrongType", R"({"objects":[{"components":[{"type":"Recorder","counter":"three"}]}]})",
+                   "/objects/0/components/0/counter", "expected an integer"},
+        BrokenCase{"DanglingRef", R"({"objects":[{"components":[{"type":"Recorder","other":{"ref":"Ghost"}}]}]})",
+                   "/objects/0/components/0/other", "no object at path \"Ghost\""},
+        BrokenCase{"MissingTemplate", R"({"objects":[{"template":"nothing/here"}]})", "/objects/0/template",
+                   "no template \"nothing/here\""},
+        BrokenCase{"UnknownMethod",
+                   R"({"objects":[{"name":"A","components":[{"type":"Recorder","onPoke":[{"target":{"ref":"A"},"component":"Recorder","method":"Explode"}]}]}]})",
+                   "/objects/0/components/0/onPoke/0/method", "no method \"Explode\""},
+        BrokenCase{"WrongArgument",
+                   R"({"objects":[{"name":"A","components":[{"type":"Recorder","onPoke":[{"target":{"ref":"A"},"component":"Recorder","method":"Add","arg":"x"}]}]}]})",
+                   "/objects/0/components/0/onPoke/0/arg", "takes an int"},
+        BrokenCase{"UnknownObjectKey", R"({"objects":[{"nmae":"A"}]})", "/objects/0/nmae", "unknown object key"},
+        BrokenCase{"RectKeyOnPlainTransform", R"({"objects":[{"transform":{"pivot":[0,0]}}]})",
+                   "/objects/0/transform/pivot", "need a \"rect\" transform"},
+        BrokenCase{"BadOverride", R"({"objects":[{"template":"box","overrides":{"":{"Recorder":{"nope":1}}}}]})",
+                   "/objects/0/overrides//Recorder/nope", "unknown field \"nope\""},
+        BrokenCase{"PathEscape", R"({"objects":[{"template":"../scenes/S"}]})", "/objects/0/template", "no template"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ContentLoader, TemplateInstanceWithOverridesAndReferences) {
+  TempContent tc;
+  tc.Write("templates/box.json", R"({"name": "Box", "components": [{"type": "Recorder", "label": "box", "other": {"ref": "Box/Lid"}}],
+                                    "children": [{"name": "Lid", "components": [{"type": "Recorder", "label": "lid"}]}]})");
+  tc.Write("scenes/S.json", R"({"objects": [
+      {"template": "box", "name": "First", "overrides": {"Lid": {"Recorder": {"label": "first-lid"}}}},
+      {"name": "Holder", "components": [{"type": "Recorder", "other": {"ref": "First/Lid"}}]}]})");
+  Runtime rt(tc.root);
+  ASSERT_TRUE(rt.LoadSceneNow("S"));
+  GameObject* first = rt.Find("First");
+  ASSERT_NE(first, nullptr);
+  auto* rec = first->GetComponent<EngineTest::Recorder>();
+  EXPECT_EQ(rec->label, "box");
+  EXPECT_EQ(rec->other.get(), first->FindChild("Lid"));  // the template's inner reference, re-pointed
+  EXPECT_EQ(first->FindChild("Lid")->GetComponent<EngineTest::Recorder>()->label, "first-lid");
+  EXPECT_EQ(rt.Find("Holder")->GetComponent<EngineTest::Recorder>()->other.get(), first->FindChild("Lid"));
+  // Templates never run: they are outside every scene.
+  std::string err;
+  GameObject* t = rt.assets().Template("box", &err);
+  ASSERT_NE(t, nullptr);
+  EXPECT_FALSE(t->activeInHierarchy());
+  GameObject* copy = rt.Instantiate(*t, {1, 1, 0}, {});
+  EXPECT_EQ(copy->name(), "Box(Clone)");
+  EXPECT_TRUE(copy->activeInHierarchy());
+}
+
+TEST(ContentLoader, CheckAllReportsBrokenTemplateAndScene) {
+  TempContent tc;
+  tc.Write("scenes/Good.json", R"({"objects": []})");
+  tc.Write("scenes/Bad.json", R"({"objects": [{"components": [{"type": "Recorder", "counter": true}]}]})");
+  tc.Write("templates/worse.json", R"({"name": "W", "children": 3})");
+  Runtime rt(tc.root);
+  auto errors = rt.assets().CheckAll();
+  std::string all;
+  for (auto& e : errors) all += e.ToString() + "\n";
+  EXPECT_NE(all.find("scenes/Bad.json: /objects/0/components/0/counter"), std::string::npos) << all;
+  EXPECT_NE(all.find("templates/worse.json: /children"), std::string::npos) << all;
+  EXPECT_EQ(all.find("Good.json"), std::string::npos) << all;
+}
+
+}  // namespace

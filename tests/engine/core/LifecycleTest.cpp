@@ -1,0 +1,214 @@
+#include <gtest/gtest.h>
+
+#include "core/Recorder.hpp"
+#include "engine/core/Runtime.hpp"
+
+using namespace Engine;
+using EngineTest::Journal;
+using EngineTest::Recorder;
+
+namespace {
+
+struct LifecycleTest : ::testing::Test {
+  Runtime rt{SWATFALL_TEST_DATA "/content"};
+  void SetUp() override {
+    rt.NewScene("Test");
+    Journal().clear();
+  }
+  Recorder& Make(const std::string& name, const std::string& label, GameObject* parent = nullptr) {
+    auto& go = rt.CreateObject(name, parent);
+    auto& r = go.AddComponent<Recorder>();
+    r.label = label;
+    return r;
+  }
+  std::vector<std::string> Take() { return std::exchange(Journal(), {}); }
+};
+
+TEST_F(LifecycleTest, AwakeAndEnableAtCreationStartBeforeFirstUpdate) {
+  auto& go = rt.CreateObject("A");
+  go.AddComponent<Recorder>();  // label "r" is set after Awake here: use the default
+  EXPECT_EQ(Take(), (std::vector<std::string>{"r.Awake", "r.OnEnable"}));
+  rt.Frame(0.02);  // one fixed step at 0.02 s
+  EXPECT_EQ(Take(), (std::vector<std::string>{"r.Start", "r.FixedUpdate", "r.Update", "r.LateUpdate"}) );
+}
+
+TEST_F(LifecycleTest, PhasesRunInTreeOrder) {
+  auto& a = Make("A", "a");
+  Make("B", "b", &a.gameObject());
+  Make("C", "c");
+  Take();
+  rt.Frame(1.0 / 60);
+  rt.Frame(1.0 / 60);
+  auto j = Take();
+  std::vector<std::string> updates;
+  for (auto& s : j)
+    if (s.ends_with(".Update")) updates.push_back(s);
+  EXPECT_EQ(updates, (std::vector<std::string>{"a.Update", "b.Update", "c.Update", "a.Update", "b.Update", "c.Update"}));
+}
+
+TEST_F(LifecycleTest, InactiveObjectWaitsForAwakeUntilActivated) {
+  auto& parent = rt.CreateObject("P");
+  parent.SetActive(false);
+  auto& r = Make("C", "c", &parent);
+  EXPECT_TRUE(Take().empty());
+  rt.Frame(1.0 / 60);
+  EXPECT_TRUE(Take().empty());
+  parent.SetActive(true);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"c.Awake", "c.OnEnable"}));
+  parent.SetActive(false);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"c.OnDisable"}));
+  (void)r;
+}
+
+TEST_F(LifecycleTest, DestroyTakesEffectAtEndOfFrameAndEmptiesRefs) {
+  auto& r = Make("A", "a");
+  Ref<GameObject> ref(&r.gameObject());
+  Ref<Recorder> cref(&r);
+  rt.Frame(1.0 / 60);
+  Take();
+  rt.Destroy(&r.gameObject());
+  EXPECT_TRUE(ref);  // still there until the end of the frame
+  rt.Frame(1.0 / 60);
+  EXPECT_FALSE(ref);
+  EXPECT_FALSE(cref);
+  auto j = Take();
+  ASSERT_GE(j.size(), 2u);
+  EXPECT_EQ(j[j.size() - 2], "a.OnDisable");
+  EXPECT_EQ(j.back(), "a.OnDestroy");
+  EXPECT_EQ(rt.Find("A"), nullptr);
+}
+
+TEST_F(LifecycleTest, DestroyImmediateAndDelayed) {
+  auto& a = Make("A", "a");
+  auto& b = Make("B", "b");
+  Ref<GameObject> ra(&a.gameObject()), rb(&b.gameObject());
+  rt.DestroyImmediate(&a.gameObject());
+  EXPECT_FALSE(ra);
+  rt.Destroy(&b.gameObject(), 0.5f);
+  for (int i = 0; i < 29; ++i) rt.Frame(1.0 / 60);
+  EXPECT_TRUE(rb);
+  for (int i = 0; i < 3; ++i) rt.Frame(1.0 / 60);
+  EXPECT_FALSE(rb);
+}
+
+TEST_F(LifecycleTest, ComponentRemovalKeepsObject) {
+  auto& a = Make("A", "a");
+  Ref<Recorder> ra(&a);
+  GameObject& go = a.gameObject();
+  rt.Destroy(&a);
+  rt.Frame(1.0 / 60);
+  EXPECT_FALSE(ra);
+  EXPECT_EQ(go.GetComponent<Recorder>(), nullptr);
+  EXPECT_EQ(rt.Find("A"), &go);
+}
+
+TEST_F(LifecycleTest, ObjectsMadeDuringUpdateStartNextFrame) {
+  struct Spawner : Component {
+    void Update() override {
+      if (!made) {
+        made = true;
+        auto& go = runtime().CreateObject("Spawned");
+        go.AddComponent<Recorder>().label = "s";
+      }
+    }
+    bool made = false;
+  };
+  rt.CreateObject("S").AddComponent<Spawner>();
+  rt.Frame(1.0 / 60);
+  auto j = Take();
+  EXPECT_EQ(std::count(j.begin(), j.end(), "s.Update"), 0);
+  rt.Frame(1.0 / 60);
+  j = Take();
+  EXPECT_EQ(j.front(), "s.Start");
+  EXPECT_EQ(std::count(j.begin(), j.end(), "s.Update"), 1);
+}
+
+TEST_F(LifecycleTest, PersistentObjectsSurviveSceneLoads) {
+  auto& keep = Make("Keep", "k");
+  auto& gone = Make("Gone", "g");
+  rt.DontDestroyOnLoad(keep.gameObject());
+  Ref<GameObject> rk(&keep.gameObject()), rg(&gone.gameObject());
+  ASSERT_TRUE(rt.LoadSceneNow("Empty"));
+  EXPECT_TRUE(rk);
+  EXPECT_FALSE(rg);
+  EXPECT_EQ(rt.Find("Keep"), rk.get());
+}
+
+TEST_F(LifecycleTest, SceneLoadRaisesNotificationAfterAwake) {
+  std::vector<std::string> seen;
+  rt.AddSceneLoadedListener([&](Scene& s) { seen.push_back(s.name() + " after " + std::to_string(Journal().size())); });
+  ASSERT_TRUE(rt.LoadSceneNow("Lifecycle"));
+  ASSERT_EQ(seen.size(), 1u);
+  auto j = Take();
+  // Every object of the scene is awake and enabled before the notification.
+  EXPECT_EQ(seen[0], "Lifecycle after " + std::to_string(j.size()));
+  EXPECT_EQ(j, (std::vector<std::string>{"root.Awake", "root.OnEnable", "child.Awake", "child.OnEnable"}));
+  rt.LoadScene("Empty");
+  rt.Frame(1.0 / 60);
+  j = Take();
+  EXPECT_NE(std::find(j.begin(), j.end(), "root.OnDestroy"), j.end());
+  EXPECT_EQ(rt.activeScene().name(), "Empty");
+}
+
+TEST_F(LifecycleTest, UnknownSceneIsReportedAndChangesNothing) {
+  LogCapture log;
+  rt.LoadScene("NoSuchScene");
+  rt.Frame(1.0 / 60);
+  EXPECT_EQ(rt.activeScene().name(), "Test");
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "NoSuchScene"));
+}
+
+TEST_F(LifecycleTest, InstantiateCopiesFieldsAndRepointsInnerReferences) {
+  auto& root = rt.CreateObject("Tpl");
+  auto& child = rt.CreateObject("Inner", &root);
+  auto& outside = rt.CreateObject("Outside");
+  auto& r = root.AddComponent<Recorder>();
+  r.label = "orig";
+  r.counter = 7;
+  r.other = Ref<GameObject>(&child);
+  auto& r2 = child.AddComponent<Recorder>();
+  r2.other = Ref<GameObject>(&outside);
+  root.transform().SetPosition({1, 2, 0});
+  GameObject* copy = rt.Instantiate(root, {5, 6, 0}, {0, 0, 90});
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->name(), "Tpl(Clone)");
+  auto* cr = copy->GetComponent<Recorder>();
+  ASSERT_NE(cr, nullptr);
+  EXPECT_EQ(cr->label, "orig");
+  EXPECT_EQ(cr->counter, 7);
+  EXPECT_EQ(cr->other.get(), copy->FindChild("Inner"));  // re-pointed into the copy
+  EXPECT_EQ(copy->FindChild("Inner")->GetComponent<Recorder>()->other.get(), &outside);  // outside stays
+  EXPECT_FLOAT_EQ(copy->transform().position().x, 5);
+  EXPECT_FLOAT_EQ(copy->transform().eulerAngles().z, 90);
+}
+
+TEST_F(LifecycleTest, FindByNameTagAndType) {
+  auto& a = Make("A", "a");
+  a.gameObject().SetTag("Enemy");
+  auto& b = Make("B", "b");
+  b.gameObject().SetTag("Enemy");
+  b.gameObject().SetActive(false);
+  EXPECT_EQ(rt.FindGameObjectsWithTag("Enemy").size(), 1u);
+  EXPECT_EQ(rt.Find("B"), nullptr);
+  EXPECT_EQ(rt.FindAny("B"), &b.gameObject());
+  EXPECT_EQ(rt.FindObjectsOfType<Recorder>().size(), 1u);
+  EXPECT_EQ(rt.FindObjectsOfType<Recorder>(true).size(), 2u);
+  EXPECT_EQ(rt.FindComponentsByTypeName("Recorder").size(), 1u);
+}
+
+TEST_F(LifecycleTest, ErrorInUpdateIsLoggedAndFrameGoesOn) {
+  struct Thrower : Component {
+    void Update() override { throw std::runtime_error("boom"); }
+  };
+  rt.CreateObject("T").AddComponent<Thrower>();
+  auto& r = Make("After", "after");
+  (void)r;
+  LogCapture log;
+  Take();
+  rt.Frame(1.0 / 60);
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "boom"));
+  auto j = Take();
+  EXPECT_NE(std::find(j.begin(), j.end(), "after.Update"), j.end());
+}
+
+}  // namespace

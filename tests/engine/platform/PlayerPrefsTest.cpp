@@ -1,0 +1,367 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "engine/platform/Log.hpp"
+#include "engine/platform/PlayerPrefs.hpp"
+
+namespace Engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void WriteFile(const fs::path& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string AllMessages(const LogCapture& log) {
+  std::string text;
+  for (const LogEntry& e : log.entries()) text += "\n  " + e.message;
+  return text;
+}
+
+mode_t ModeOf(const fs::path& path) {
+  struct stat info {};
+  EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+  return info.st_mode & 07777;
+}
+
+std::vector<fs::path> CorruptFiles(const fs::path& folder) {
+  std::vector<fs::path> found;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    if (entry.path().filename().string().starts_with("prefs.json.corrupt-")) found.push_back(entry.path());
+  }
+  return found;
+}
+
+class PrefsStoreTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "swatfall-prefs-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    root_ = pattern;
+    folder_ = root_ / "data";
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(root_, ignored);
+  }
+
+  fs::path root_;
+  fs::path folder_;
+};
+
+TEST_F(PrefsStoreTest, ValuesRoundTripThroughTheFile) {
+  const std::vector<std::pair<std::string, std::string>> pairs = {
+      {"", "empty key"},
+      {"empty value", ""},
+      {"QUJDREVGR0hJSktMTU5PUA==", "cXdlcnR5dWlvcGFzZGZnaGprbA=="},
+      {"quotes", "say \"hi\" \\ back/slash"},
+      {"controls", "tab\tline\nreturn\r bell\x07 del\x7f"},
+      {"nul", std::string("a\0b", 3)},
+      {"unicode h\xC3\xA9llo", "\xE2\x9C\x93 \xF0\x9F\x90\x9C \xE6\x97\xA5\xE6\x9C\xAC"},
+      {"long", std::string(5000, 'x')},
+  };
+  {
+    PrefsStore store;
+    ASSERT_TRUE(store.Open(folder_));
+    for (const auto& [key, value] : pairs) store.SetString(key, value);
+    ASSERT_TRUE(store.Save());
+  }
+  LogCapture log;
+  PrefsStore reopened;
+  ASSERT_TRUE(reopened.Open(folder_));
+  EXPECT_TRUE(log.entries().empty());
+  EXPECT_EQ(reopened.entries().size(), pairs.size());
+  for (const auto& [key, value] : pairs) {
+    EXPECT_TRUE(reopened.HasKey(key)) << key;
+    EXPECT_EQ(reopened.GetString(key, "missing"), value) << key;
+  }
+  EXPECT_FALSE(reopened.HasKey("absent"));
+  EXPECT_EQ(reopened.GetString("absent", "fallback"), "fallback");
+  EXPECT_EQ(reopened.GetString("absent"), "");
+}
+
+TEST_F(PrefsStoreTest, FileIsSortedOneKeyALineAndStable) {
+  PrefsStore store;
+  ASSERT_TRUE(store.Open(folder_));
+  ASSERT_TRUE(store.Save());
+  EXPECT_EQ(ReadFile(store.filePath()), "{\n}\n");
+
+  store.SetString("b", "2");
+  store.SetString("a", "x\"y");
+  store.SetString("C", "\xC3\xA9");
+  ASSERT_TRUE(store.Save());
+  const std::string expected = "{\n  \"C\": \"\xC3\xA9\",\n  \"a\": \"x\\\"y\",\n  \"b\": \"2\"\n}\n";
+  EXPECT_EQ(ReadFile(store.filePath()), expected);
+
+  PrefsStore reopened;
+  ASSERT_TRUE(reopened.Open(folder_));
+  ASSERT_TRUE(reopened.Save());
+  EXPECT_EQ(ReadFile(store.filePath()), expected);
+}
+
+TEST_F(PrefsStoreTest, InvalidUtf8IsReplacedWithAWarning) {
+  PrefsStore store;
+  ASSERT_TRUE(store.Open(folder_));
+  LogCapture log;
+  store.SetString("k", "ok\xFF\xC0\x80 \xED\xA0\x80!");  // stray byte, overlong NUL, surrogate
+  EXPECT_TRUE(log.Contains(LogLevel::Warning, "value of key \"k\" is not valid UTF-8"));
+  const std::string stored = store.GetString("k");
+  EXPECT_EQ(stored.find('\xFF'), std::string::npos);
+  EXPECT_TRUE(stored.starts_with("ok\xEF\xBF\xBD"));
+  EXPECT_TRUE(stored.ends_with("!"));
+  ASSERT_TRUE(store.Save());
+
+  PrefsStore reopened;
+  ASSERT_TRUE(reopened.Open(folder_));
+  EXPECT_EQ(reopened.GetString("k"), stored);
+}
+
+TEST_F(PrefsStoreTest, DirtyTracksUnsavedChanges) {
+  PrefsStore store;
+  ASSERT_TRUE(store.Open(folder_));
+  EXPECT_FALSE(store.dirty());
+  store.SetString("a", "1");
+  EXPECT_TRUE(store.dirty());
+  ASSERT_TRUE(store.Save());
+  EXPECT_FALSE(store.dirty());
+
+  store.SetString("a", "1");
+  store.DeleteKey("missing");
+  EXPECT_FALSE(store.dirty()) << "no-op changes";
+
+  store.DeleteKey("a");
+  EXPECT_TRUE(store.dirty());
+  EXPECT_FALSE(store.HasKey("a"));
+  ASSERT_TRUE(store.Save());
+
+  store.SetString("x", "1");
+  store.SetString("y", "2");
+  ASSERT_TRUE(store.Save());
+  store.DeleteAll();
+  EXPECT_TRUE(store.dirty());
+  EXPECT_TRUE(store.entries().empty());
+  ASSERT_TRUE(store.Save());
+  PrefsStore reopened;
+  ASSERT_TRUE(reopened.Open(folder_));
+  EXPECT_TRUE(reopened.entries().empty()) << "deletions are saved too";
+}
+
+TEST_F(PrefsStoreTest, FolderIs0700AndFileIs0600WhateverTheUmask) {
+  const mode_t oldMask = ::umask(0);
+  const fs::path nested = root_ / "a" / "b" / "c";
+  PrefsStore store;
+  const bool opened = store.Open(nested);
+  store.SetString("k", "v");
+  const bool saved = store.Save();
+  ::umask(oldMask);
+  ASSERT_TRUE(opened);
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(ModeOf(root_ / "a"), 0700u);
+  EXPECT_EQ(ModeOf(root_ / "a" / "b"), 0700u);
+  EXPECT_EQ(ModeOf(nested), 0700u);
+  EXPECT_EQ(ModeOf(nested / "prefs.json"), 0600u);
+}
+
+TEST_F(PrefsStoreTest, ExistingFolderKeepsItsMode) {
+  fs::create_directories(folder_);
+  ::chmod(folder_.c_str(), 0750);
+  PrefsStore store;
+  ASSERT_TRUE(store.Open(folder_));
+  EXPECT_EQ(ModeOf(folder_), 0750u);
+}
+
+TEST_F(PrefsStoreTest, DamagedFileIsMovedAsideWithAWarning) {
+  const struct {
+    const char* name;
+    std::string content;
+    const char* reason;
+  } cases[] = {
+      {"not json", "{\"a\": ", "is not valid JSON"},
+      {"empty", "", "is not valid JSON"},
+      {"trailing comma", "{\"a\": \"1\",}", "is not valid JSON"},
+      {"bad utf-8", "{\"a\": \"\xFF\"}", "is not valid JSON"},
+      {"array", "[\"a\"]", "holds a JSON array, not an object"},
+      {"null", "null", "holds a JSON null, not an object"},
+      {"number value", "{\"ok\": \"1\", \"lives\": 3}", "has a value of type number for key \"lives\""},
+      {"object value", "{\"a\": {\"b\": \"c\"}}", "has a value of type object for key \"a\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+    const fs::path file = folder_ / "prefs.json";
+    WriteFile(file, c.content);
+
+    LogCapture log;
+    PrefsStore store;
+    ASSERT_TRUE(store.Open(folder_));
+    EXPECT_TRUE(store.entries().empty());
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, file.string() + " " + c.reason)) << AllMessages(log);
+    EXPECT_FALSE(fs::exists(file));
+    const auto aside = CorruptFiles(folder_);
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(ReadFile(aside[0]), c.content) << "kept for inspection";
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, aside[0].string()));
+
+    store.SetString("fresh", "start");
+    EXPECT_TRUE(store.Save());
+  }
+}
+
+TEST_F(PrefsStoreTest, UnreadableFileIsMovedAsideAndNamesNeverCollide) {
+  fs::create_directories(folder_ / "prefs.json");  // a folder where the file should be
+  LogCapture log;
+  PrefsStore store;
+  ASSERT_TRUE(store.Open(folder_));
+  EXPECT_TRUE(log.Contains(LogLevel::Warning, "cannot be read: Is a directory"));
+
+  WriteFile(folder_ / "prefs.json", "garbage");
+  ASSERT_TRUE(store.Open(folder_));  // within the same second as the first
+  EXPECT_EQ(CorruptFiles(folder_).size(), 2u);
+}
+
+TEST_F(PrefsStoreTest, OpenRefusesAFolderThatIsAFile) {
+  WriteFile(root_ / "plain", "x");
+  LogCapture log;
+  PrefsStore store;
+  EXPECT_FALSE(store.Open(root_ / "plain"));
+  EXPECT_TRUE(
+      log.Contains(LogLevel::Error, (root_ / "plain").string() + " as the data folder: it is not a folder"));
+  EXPECT_FALSE(store.Open(root_ / "plain" / "sub"));
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "cannot create folder " + (root_ / "plain" / "sub").string()));
+  EXPECT_FALSE(store.isOpen());
+  EXPECT_FALSE(store.Save());
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "cannot save"));
+}
+
+TEST_F(PrefsStoreTest, FailedSaveKeepsTheOldFileAndNamesThePath) {
+  PrefsStore store;
+  ASSERT_TRUE(store.Open(folder_));
+  store.SetString("k", "old");
+  ASSERT_TRUE(store.Save());
+  const std::string before = ReadFile(store.filePath());
+
+  const fs::path tmp = folder_ / "prefs.json.tmp";
+  fs::create_directories(tmp);  // blocks the temporary file, even for root
+  store.SetString("k", "new");
+  LogCapture log;
+  EXPECT_FALSE(store.Save());
+  EXPECT_TRUE(log.Contains(LogLevel::Error, tmp.string() + ": Is a directory"));
+  EXPECT_EQ(ReadFile(store.filePath()), before);
+  EXPECT_TRUE(store.dirty());
+
+  fs::remove(tmp);
+  EXPECT_TRUE(store.Save());
+  EXPECT_FALSE(store.dirty());
+}
+
+TEST_F(PrefsStoreTest, LeftoverTemporaryFileIsIgnoredAndRemoved) {
+  fs::create_directories(folder_);
+  WriteFile(folder_ / "prefs.json", "{\"k\": \"v\"}");
+  WriteFile(folder_ / "prefs.json.tmp", "{\"k\": \"hal");
+  LogCapture log;
+  PrefsStore store;
+  ASSERT_TRUE(store.Open(folder_));
+  EXPECT_EQ(store.GetString("k"), "v");
+  EXPECT_TRUE(log.entries().empty());
+  EXPECT_FALSE(fs::exists(folder_ / "prefs.json.tmp"));
+}
+
+// A process that is saving in a loop is killed at arbitrary moments; each time, the file must
+// load cleanly and hold one whole generation: every key old, or every key new.
+TEST_F(PrefsStoreTest, SaveKilledAtAnyMomentLeavesTheOldOrTheNewFile) {
+  constexpr int kKeys = 60;
+  const auto key = [](int i) { return "key" + std::to_string(i); };
+  const auto oldValue = [](int i) { return "old-" + std::to_string(i); };
+  // Longer new values so a torn or short file cannot pass for either generation.
+  const auto newValue = [](int i) { return "new-" + std::to_string(i) + std::string(120, 'n'); };
+  {
+    PrefsStore store;
+    ASSERT_TRUE(store.Open(folder_));
+    for (int i = 0; i < kKeys; ++i) store.SetString(key(i), oldValue(i));
+    ASSERT_TRUE(store.Save());
+  }
+
+  int sawOld = 0, sawNew = 0;
+  for (int round = 0; round < 20; ++round) {
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      PrefsStore store;
+      if (!store.Open(folder_)) ::_exit(3);
+      for (unsigned generation = 0;; ++generation) {
+        for (int i = 0; i < kKeys; ++i) store.SetString(key(i), generation % 2 ? newValue(i) : oldValue(i));
+        if (!store.Save()) ::_exit(4);
+      }
+    }
+    // Delays from 1 to 20 ms in an uneven order, so kills land at many points of a save.
+    std::this_thread::sleep_for(std::chrono::microseconds(1000 + (round * 7919) % 19000));
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the saving child failed on its own, status " << status;
+
+    LogCapture log;
+    PrefsStore store;
+    ASSERT_TRUE(store.Open(folder_));
+    ASSERT_TRUE(log.entries().empty()) << "round " << round << ":" << AllMessages(log);
+    ASSERT_EQ(store.entries().size(), static_cast<size_t>(kKeys)) << "round " << round;
+    const bool isNew = store.GetString(key(0)) == newValue(0);
+    for (int i = 0; i < kKeys; ++i) {
+      ASSERT_EQ(store.GetString(key(i)), isNew ? newValue(i) : oldValue(i))
+          << "round " << round << ", key " << i;
+    }
+    ++(isNew ? sawNew : sawOld);
+  }
+  RecordProperty("rounds_old", sawOld);
+  RecordProperty("rounds_new", sawNew);
+}
+
+TEST_F(PrefsStoreTest, PlayerPrefsForwardsToTheCurrentStore) {
+  PlayerPrefs::SetStore(nullptr);
+  PlayerPrefs::SetString("k", "v");
+  PlayerPrefs::DeleteKey("k");
+  PlayerPrefs::DeleteAll();
+  EXPECT_FALSE(PlayerPrefs::HasKey("k"));
+  EXPECT_EQ(PlayerPrefs::GetString("k", "def"), "def");
+  EXPECT_FALSE(PlayerPrefs::Save());
+
+  PrefsStore store;
+  ASSERT_TRUE(store.Open(folder_));
+  PlayerPrefs::SetStore(&store);
+  EXPECT_EQ(PlayerPrefs::store(), &store);
+  PlayerPrefs::SetString("k", "v");
+  PlayerPrefs::SetString("gone", "x");
+  PlayerPrefs::DeleteKey("gone");
+  EXPECT_TRUE(PlayerPrefs::HasKey("k"));
+  EXPECT_EQ(PlayerPrefs::GetString("k"), "v");
+  EXPECT_TRUE(PlayerPrefs::Save());
+  PlayerPrefs::DeleteAll();
+  EXPECT_TRUE(store.entries().empty());
+  PlayerPrefs::SetStore(nullptr);
+
+  PrefsStore reopened;
+  ASSERT_TRUE(reopened.Open(folder_));
+  EXPECT_EQ(reopened.GetString("k"), "v");
+  EXPECT_FALSE(reopened.HasKey("gone"));
+}
+
+}  // namespace
+}  // namespace Engine
