@@ -26,6 +26,9 @@ class AudioBackend {
   virtual void SetVolume(int voice, float volume) = 0;
   virtual bool IsPlaying(int voice) const = 0;
   virtual void StopAll() = 0;
+  /// Holds every voice where it is, including ones started while paused, until resumed (the app
+  /// in the background). A held voice still counts as playing.
+  virtual void SetPaused(bool paused) = 0;
   /// "mixer" or "silent".
   virtual const char* name() const = 0;
 };

@@ -17,6 +17,13 @@ bool g_mixerOpen = false;  // SDL_mixer itself is a process-wide singleton
 
 constexpr int kGenerationLimit = INT_MAX / MixerBackend::kMaxChannels;
 
+// Mix_Pause marks a channel with the current tick count, and a mark of 0 reads as "not
+// paused": in SDL's first millisecond it would do nothing.
+void PauseChannel(int channel) {
+  if (SDL_GetTicks() == 0) SDL_Delay(1);
+  Mix_Pause(channel);
+}
+
 int VolumeToMixer(float v) {
   if (std::isnan(v)) return 0;
   return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME));
@@ -74,6 +81,8 @@ int MixerBackend::Play(const AudioClip& clip, bool loop, float volume) {
   int channel = StartChannel(clip, loop);
   if (channel < 0) return -1;
   Mix_Volume(channel, VolumeToMixer(volume));
+  // Mix_Pause(-1) held only the channels playing then; a later sound waits too.
+  if (paused_) PauseChannel(channel);
   int& generation = generations_[static_cast<size_t>(channel)];
   generation = (generation + 1) % kGenerationLimit;
   return generation * kMaxChannels + channel;
@@ -101,5 +110,13 @@ bool MixerBackend::IsPlaying(int voice) const {
 }
 
 void MixerBackend::StopAll() { Mix_HaltChannel(-1); }
+
+void MixerBackend::SetPaused(bool paused) {
+  paused_ = paused;
+  if (paused)
+    PauseChannel(-1);
+  else
+    Mix_Resume(-1);
+}
 
 }  // namespace Engine

@@ -27,6 +27,7 @@ class MixerBackend final : public AudioBackend {
   void SetVolume(int voice, float volume) override;
   bool IsPlaying(int voice) const override;
   void StopAll() override;
+  void SetPaused(bool paused) override;
   const char* name() const override { return "mixer"; }
 
   int channelCount() const { return static_cast<int>(generations_.size()); }
@@ -37,6 +38,7 @@ class MixerBackend final : public AudioBackend {
   int StartChannel(const AudioClip& clip, bool loop);
 
   std::vector<int> generations_;
+  bool paused_ = false;
 };
 
 }  // namespace Engine

@@ -34,7 +34,7 @@ bool SilentBackend::IsPlaying(int voice) const {
 void SilentBackend::StopAll() { voices_.clear(); }
 
 void SilentBackend::Advance(float seconds) {
-  if (!(seconds > 0.0f)) return;
+  if (paused_ || !(seconds > 0.0f)) return;
   time_ += seconds;
   std::erase_if(voices_, [this](const auto& item) { return !Running(item.second); });
 }

@@ -25,9 +25,13 @@ class SilentBackend final : public AudioBackend {
   void SetVolume(int voice, float volume) override;
   bool IsPlaying(int voice) const override;
   void StopAll() override;
+  /// While paused the clock stands still: Advance does nothing.
+  void SetPaused(bool paused) override { paused_ = paused; }
+  bool paused() const { return paused_; }
   const char* name() const override { return "silent"; }
 
-  /// Moves the clock on; voices whose clip has run out end. Negative values are ignored.
+  /// Moves the clock on; voices whose clip has run out end. Negative values are ignored, and
+  /// every value while paused.
   void Advance(float seconds);
   double time() const { return time_; }
   /// The voices playing now, oldest first (what a test of "was it heard" looks at).
@@ -41,6 +45,7 @@ class SilentBackend final : public AudioBackend {
   std::map<int, Voice> voices_;
   double time_ = 0.0;
   int nextId_ = 0;
+  bool paused_ = false;
 };
 
 }  // namespace Engine

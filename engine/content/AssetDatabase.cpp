@@ -272,7 +272,7 @@ void AssetDatabase::ReadObjectBody(GameObject& go, const json& j, LoadContext& c
     const std::string& k = it.key();
     std::string kp = p + "/" + k;
     const json& v = it.value();
-    if (k == "name" || k == "template" || k == "rect" && !isInstance) {
+    if (k == "name" || k == "template" || (k == "rect" && !isInstance)) {
       continue;  // handled by the caller
     } else if (k == "tag") {
       std::string s;

@@ -40,6 +40,13 @@ struct FieldInfo {
   std::function<void(Component&, bool)> setBool;
   std::function<void(Component&, Color)> setColor;
   std::function<Color(const Component&)> getColor;
+
+  FieldInfo(std::string n, std::string t,
+            std::function<void(Component&, const json&, LoadContext&, const std::string&)> r,
+            std::function<json(const Component&)> w, std::function<void(const Component&, Component&)> c,
+            std::function<void(Component&, const CloneMap&)> m)
+      : name(std::move(n)), typeName(std::move(t)), read(std::move(r)), write(std::move(w)), copy(std::move(c)),
+        remap(std::move(m)) {}
 };
 
 struct MethodInfo {

@@ -1,7 +1,9 @@
 #pragma once
 // Base of every engine object (game objects and components) and the non-owning handle Ref<T>.
 #include <memory>
+#include <stdexcept>
 #include <string>
+#include <typeinfo>
 
 namespace Engine {
 
@@ -37,6 +39,16 @@ class Object {
   std::shared_ptr<Liveness> liveness_;
 };
 
+/// Thrown when code reaches through a handle whose target is missing or destroyed; the frame
+/// loop logs it and goes on, as with any error in game code.
+class MissingReference : public std::runtime_error {
+ public:
+  explicit MissingReference(const char* type)
+      : std::runtime_error(std::string("a reference to a missing or destroyed ") + type + " was used") {}
+};
+
+const char* ReadableTypeName(const std::type_info& t);
+
 /// Non-owning handle to an engine object. Reads as empty once the target is destroyed
 /// ("a reference to a destroyed object counts as missing").
 template <class T>
@@ -51,8 +63,9 @@ class Ref {
   Ref(const Ref<U>& o) : block_(o.block()) {}
 
   T* get() const { return block_ && block_->target ? static_cast<T*>(block_->target) : nullptr; }
-  T* operator->() const { return get(); }
-  T& operator*() const { return *get(); }
+  /// Throws MissingReference when empty.
+  T* operator->() const { return Checked(); }
+  T& operator*() const { return *Checked(); }
   explicit operator bool() const { return get() != nullptr; }
   bool operator==(const Ref& o) const { return get() == o.get(); }
   bool operator==(const T* p) const { return get() == p; }
@@ -60,6 +73,11 @@ class Ref {
   const std::shared_ptr<Liveness>& block() const { return block_; }
 
  private:
+  T* Checked() const {
+    T* p = get();
+    if (!p) throw MissingReference(ReadableTypeName(typeid(T)));
+    return p;
+  }
   std::shared_ptr<Liveness> block_;
 };
 

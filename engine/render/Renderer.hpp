@@ -19,12 +19,13 @@ class Camera;
 struct RenderContext {
   Graphics& graphics;
   const Camera& camera;
-  /// World units to viewport pixels (y down).
+  /// World units to viewport pixels (y down), the shake below already applied.
   Matrix2D worldToScreen;
   /// Viewport pixels per world unit.
   float pixelsPerUnit = 1.0f;
   Vector2 viewportSize;
-  /// A short offset in pixels (the screen shake that stands in for vibration).
+  /// A short offset in pixels (the screen shake that stands in for vibration); included in
+  /// worldToScreen, given here for renderers that place things in viewport pixels directly.
   Vector2 shake;
 };
 

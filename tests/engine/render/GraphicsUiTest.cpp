@@ -178,6 +178,25 @@ TEST(GraphicsFrame, SavePngWritesTheFrameAndNamesABadPath) {
   EXPECT_NE(error.find("/nonexistent-folder/frame.png"), std::string::npos) << error;
 }
 
+TEST(GraphicsFrame, DrawsIntoAWindow) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no video: " << SDL_GetError();
+  SDL_Window* window = SDL_CreateWindow("test", 0, 0, 90, 160, SDL_WINDOW_HIDDEN);
+  ASSERT_TRUE(window) << SDL_GetError();
+  {
+    std::string error;
+    auto g = Graphics::CreateForWindow(window, false, &error);
+    ASSERT_TRUE(g) << error;
+    EXPECT_FALSE(g->isHeadless());
+    EXPECT_EQ(g->outputSize(), Vector2(90, 160));
+    g->BeginFrame(Color::Black());
+    g->FillRect({10, 10, 20, 20}, {0, 1, 0, 1});
+    EXPECT_TRUE(Near(g->ReadPixels().At(15, 15), kGreen));
+    g->EndFrame();
+  }
+  SDL_DestroyWindow(window);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
 TEST(GraphicsFrame, HeadlessSizeIsChecked) {
   std::string error;
   EXPECT_FALSE(Graphics::CreateHeadless(0, 100, &error));

@@ -1,0 +1,36 @@
+#pragma once
+// Runs every active, enabled Animator once a frame in the runtime's animate phase, in
+// scene-tree order (the persistent scene first). Animators register themselves when enabled;
+// the first one adds the system to its runtime if nobody did, so animation works in any runtime.
+#include <vector>
+
+#include "engine/core/Runtime.hpp"
+
+namespace Engine {
+
+class Animator;
+
+class AnimationSystem final : public System {
+ public:
+  explicit AnimationSystem(Runtime& runtime) : runtime_(runtime) {}
+
+  /// The runtime's animation system, added on first use.
+  static AnimationSystem& Ensure(Runtime& runtime);
+
+  void Register(Animator& a);
+  void Unregister(Animator& a);
+  size_t animatorCount() const { return animators_.size(); }
+
+  void OnAnimate() override;
+
+ private:
+  void SortByTreeOrder();
+
+  Runtime& runtime_;
+  std::vector<Animator*> animators_;
+  // The animators of the pass under way; an animator that leaves during it is cleared here.
+  std::vector<Animator*> pass_;
+  bool inPass_ = false;
+};
+
+}  // namespace Engine

@@ -1,0 +1,151 @@
+#include "engine/driver/CommandLine.hpp"
+
+#include <SDL.h>
+
+#include <CLI/CLI.hpp>
+#include <charconv>
+#include <cmath>
+#include <system_error>
+
+#include "engine/platform/Application.hpp"
+
+namespace Engine {
+
+namespace {
+
+constexpr int kMaxScreenSide = 16384;
+
+bool ParseWhole(std::string_view s, long long& out) {
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && end == s.data() + s.size() && !s.empty();
+}
+
+std::string OneLine(std::string s) {
+  for (char& c : s)
+    if (c == '\n' || c == '\r') c = ' ';
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+/// The values parsed straight into typed members; the rest are checked after parsing.
+struct RawOptions {
+  std::string content, dataDir, size = "1080x1920", logLevel = "info";
+  long long seed = -1;
+  std::map<std::string, std::string> extra;
+};
+
+void AddCoreOptions(CLI::App& cli, AppOptions& o, RawOptions& raw) {
+  cli.set_version_flag("--version", "swatfall " + Application::version());
+  cli.add_flag("--headless", o.headless, "Run without a window, on a virtual clock");
+  cli.add_option("--scene", o.scene, "First scene to load")->type_name("NAME")->capture_default_str();
+  cli.add_option("--content", raw.content, "Content folder (default: content next to the executable)")
+      ->type_name("DIR");
+  cli.add_option("--data-dir", raw.dataDir,
+                 "Folder of the preference store (default: the user's data folder)")
+      ->type_name("DIR");
+  cli.add_option("--seed", raw.seed, "Seed of the random generator")->check(CLI::Range(0LL, 4294967295LL));
+  cli.add_option("--frame-time", o.frameTime, "Headless frame time in seconds")
+      ->check(CLI::Range(1e-6, 1.0 / 3.0))
+      ->capture_default_str();
+  cli.add_option("--size", raw.size, "Headless screen size in pixels")
+      ->type_name("WxH")
+      ->capture_default_str();
+  auto* script = cli.add_option("--script", o.script, "Play an automation script (JSON) and print its events")
+                     ->type_name("FILE");
+  cli.add_flag("--check-content", o.checkContent, "Check every content file, print the faults, and exit");
+  cli.add_option("--log-level", raw.logLevel, "Lowest level printed on stderr: info, warning or error")
+      ->type_name("LEVEL")
+      ->capture_default_str();
+  auto* shot =
+      cli.add_option("--screenshot", o.screenshot, "Run --frames frames, write the last one, and exit")
+          ->type_name("FILE");
+  auto* frames =
+      cli.add_option("--frames", o.frames, "Frames to run before exiting")->check(CLI::Range(1, 1 << 30));
+  shot->excludes(script);
+  frames->excludes(script);
+}
+
+void AddExtraOptions(CLI::App& cli, const std::vector<OptionSpec>& extra, RawOptions& raw) {
+  for (const OptionSpec& spec : extra) {
+    std::string flag = "--" + spec.name;
+    std::string& slot = raw.extra[spec.name];
+    if (spec.kind == OptionSpec::Kind::Flag) {
+      cli.add_flag_callback(
+          flag, [&slot] { slot = "true"; }, spec.help);
+      continue;
+    }
+    auto* opt = cli.add_option(flag, slot, spec.help);
+    if (spec.kind == OptionSpec::Kind::Int) opt->check(CLI::TypeValidator<long long>("INT"));
+    if (spec.kind == OptionSpec::Kind::Float) opt->check(CLI::Number);
+  }
+}
+
+/// Checks what CLI11 cannot and fills the derived members; "" when all is well.
+std::string Finish(CLI::App& cli, AppOptions& o, RawOptions& raw, const std::vector<OptionSpec>& extra) {
+  if (!ParseScreenSize(raw.size, o.width, o.height))
+    return "--size: expected WxH with whole numbers from 1 to " + std::to_string(kMaxScreenSide) +
+           ", got \"" + raw.size + "\"";
+  auto level = ParseLogLevel(raw.logLevel);
+  if (!level) return "--log-level: expected info, warning or error, got \"" + raw.logLevel + "\"";
+  o.logLevel = *level;
+  if (raw.seed >= 0) o.seed = static_cast<uint32_t>(raw.seed);
+  o.content = raw.content.empty() ? DefaultContentFolder() : std::filesystem::path(raw.content);
+  o.dataDir = raw.dataDir.empty() ? Application::DefaultDataFolder() : std::filesystem::path(raw.dataDir);
+  if (o.dataDir.empty()) return "no home folder to keep preferences in: pass --data-dir";
+  if (cli.count("--screenshot") && !cli.count("--frames")) o.frames = 60;
+  for (const OptionSpec& spec : extra)
+    if (cli.count("--" + spec.name)) o.extra[spec.name] = raw.extra[spec.name];
+  return "";
+}
+
+}  // namespace
+
+bool ParseScreenSize(const std::string& text, int& width, int& height) {
+  size_t x = text.find('x');
+  if (x == std::string::npos) return false;
+  long long w = 0, h = 0;
+  if (!ParseWhole(std::string_view(text).substr(0, x), w) ||
+      !ParseWhole(std::string_view(text).substr(x + 1), h))
+    return false;
+  if (w < 1 || h < 1 || w > kMaxScreenSide || h > kMaxScreenSide) return false;
+  width = static_cast<int>(w);
+  height = static_cast<int>(h);
+  return true;
+}
+
+std::filesystem::path DefaultContentFolder() {
+  std::error_code ec;
+  if (char* base = SDL_GetBasePath()) {
+    std::filesystem::path next = std::filesystem::path(base) / "content";
+    SDL_free(base);
+    if (std::filesystem::is_directory(next, ec)) return next;
+  }
+  return SWATFALL_SOURCE_CONTENT;
+}
+
+CommandLine ParseCommandLine(const std::vector<std::string>& args, const std::vector<OptionSpec>& extra,
+                             std::ostream& out, std::ostream& err) {
+  CLI::App cli{"Swatfall: squash the creatures before they get away.", "swatfall"};
+  AppOptions options;
+  RawOptions raw;
+  AddCoreOptions(cli, options, raw);
+  AddExtraOptions(cli, extra, raw);
+  std::vector<const char*> argv;
+  for (const auto& a : args) argv.push_back(a.c_str());
+  if (argv.empty()) argv.push_back("swatfall");
+  try {
+    cli.parse(static_cast<int>(argv.size()), argv.data());
+  } catch (const CLI::Success& e) {
+    return {std::nullopt, cli.exit(e, out, err)};
+  } catch (const CLI::ParseError& e) {
+    err << "swatfall: " << OneLine(e.what()) << " (see --help)\n";
+    return {std::nullopt, 2};
+  }
+  if (std::string why = Finish(cli, options, raw, extra); !why.empty()) {
+    err << "swatfall: " << why << "\n";
+    return {std::nullopt, 2};
+  }
+  return {std::move(options), 0};
+}
+
+}  // namespace Engine

@@ -1,0 +1,566 @@
+#include "engine/physics/PhysicsSystem.hpp"
+
+#include <box2d/box2d.h>
+
+#include <algorithm>
+#include <cmath>
+#include <tuple>
+
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Scene.hpp"
+#include "engine/physics/Collider2D.hpp"
+#include "engine/physics/Rigidbody2D.hpp"
+#include "engine/platform/Log.hpp"
+#include "engine/render/Renderer.hpp"
+
+namespace Engine {
+
+struct PhysicsPose {
+  b2Vec2 position;
+  float angle;  // radians
+};
+
+namespace {
+
+constexpr float kFriction = 0.4f;
+constexpr float kQueryHalfSize = 0.0001f;
+constexpr float kCornerTolerance = 1e-5f;
+
+b2Vec2 ToB2(Vector2 v) { return {v.x, v.y}; }
+Vector2 FromB2(const b2Vec2& v) { return {v.x, v.y}; }
+bool Finite(Vector2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+int SceneKey(const GameObject& go) { return go.scene() ? go.scene()->order() : -1; }
+
+Collider2D* ColliderOf(b2Fixture* f) { return reinterpret_cast<Collider2D*>(f->GetUserData().pointer); }
+
+float Cross(Vector2 a, Vector2 b) { return a.x * b.y - a.y * b.x; }
+
+bool SameCorners(const std::array<Vector2, 4>& a, const std::array<Vector2, 4>& b) {
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::fabs(a[i].x - b[i].x) > kCornerTolerance || std::fabs(a[i].y - b[i].y) > kCornerTolerance) return false;
+  return true;
+}
+
+/// Why a box cannot go into the world, or null when it can. Corners run around the box.
+const char* ShapeProblem(const std::array<Vector2, 4>& c) {
+  for (Vector2 p : c)
+    if (!Finite(p)) return "its corners are not numbers";
+  Vector2 e1 = c[1] - c[0], e2 = c[3] - c[0];
+  float minExtent = PhysicsSystem::kMinShapeExtent;
+  if (e1.Length() < minExtent || e2.Length() < minExtent || std::fabs(Cross(e1, e2)) < minExtent * minExtent)
+    return "it is too thin to collide with (at least 0.005 units a side after scaling)";
+  return nullptr;
+}
+
+std::string Describe(const Component& c) { return c.typeName() + " on \"" + c.gameObject().Path() + "\""; }
+
+}  // namespace
+
+PhysicsSystem::PhysicsSystem(Runtime& runtime)
+    : runtime_(runtime), clockProbe_(std::make_unique<GameObject>(runtime, "PhysicsClock", false)) {}
+
+PhysicsSystem::~PhysicsSystem() {
+  // Components that outlive the system must not reach into freed worlds.
+  for (Collider2D* c : colliders_) c->link_ = {};
+  for (Rigidbody2D* rb : bodies_) rb->link_ = {};
+}
+
+void PhysicsSystem::SetGravity(Vector2 g) {
+  gravity_ = g;
+  for (auto& w : worlds_) w.world->SetGravity(ToB2(g));
+  for (Rigidbody2D* rb : bodies_)
+    if (rb->link_.body && rb->link_.body->GetType() == b2_dynamicBody) rb->link_.body->SetAwake(true);
+}
+
+b2World* PhysicsSystem::FindWorld(int sceneOrder) const {
+  for (const auto& w : worlds_)
+    if (w.sceneOrder == sceneOrder) return w.world.get();
+  return nullptr;
+}
+
+b2World& PhysicsSystem::WorldFor(int sceneOrder) {
+  if (b2World* w = FindWorld(sceneOrder)) return *w;
+  worlds_.push_back({sceneOrder, std::make_unique<b2World>(ToB2(gravity_))});
+  return *worlds_.back().world;
+}
+
+b2World* PhysicsSystem::WorldOf(const Scene& scene) const { return FindWorld(scene.order()); }
+
+unsigned long long PhysicsSystem::TickClock() {
+  clockProbe_->transform().MarkChangedFromRuntime();
+  return clockProbe_->transform().version();
+}
+
+// ---- registration ----------------------------------------------------------------------------
+
+void PhysicsSystem::Register(Collider2D& c) {
+  if (c.link_.slot >= 0) return;
+  c.link_.system = this;
+  c.link_.slot = static_cast<int>(colliders_.size());
+  colliders_.push_back(&c);
+  MarkDirty(c);
+}
+
+void PhysicsSystem::Unregister(Collider2D& c) {
+  Collider2D::Link& l = c.link_;
+  if (l.slot < 0) return;
+  ReleaseShape(c);
+  if (l.dirty) {
+    std::erase(dirtyColliders_, &c);
+    l.dirty = false;
+  }
+  Collider2D* last = colliders_.back();
+  colliders_[l.slot] = last;
+  last->link_.slot = l.slot;
+  colliders_.pop_back();
+  l.slot = -1;
+}
+
+void PhysicsSystem::MarkDirty(Collider2D& c) {
+  if (c.link_.dirty || c.link_.slot < 0) return;
+  c.link_.dirty = true;
+  dirtyColliders_.push_back(&c);
+}
+
+void PhysicsSystem::Register(Rigidbody2D& rb) {
+  Rigidbody2D::Link& l = rb.link_;
+  if (l.slot >= 0) return;
+  l.system = this;
+  l.slot = static_cast<int>(bodies_.size());
+  bodies_.push_back(&rb);
+  MarkDirty(rb);
+}
+
+void PhysicsSystem::MarkDirty(Rigidbody2D& rb) {
+  if (rb.link_.dirty || rb.link_.slot < 0) return;
+  rb.link_.dirty = true;
+  dirtyBodies_.push_back(&rb);
+}
+
+void PhysicsSystem::Unregister(Rigidbody2D& rb) {
+  Rigidbody2D::Link& l = rb.link_;
+  if (l.slot < 0) return;
+  DestroyBody(rb);
+  if (l.dirty) {
+    std::erase(dirtyBodies_, &rb);
+    l.dirty = false;
+  }
+  Rigidbody2D* last = bodies_.back();
+  bodies_[l.slot] = last;
+  last->link_.slot = l.slot;
+  bodies_.pop_back();
+  l.slot = -1;
+}
+
+// ---- bodies and shapes -----------------------------------------------------------------------
+
+bool PhysicsSystem::PoseFor(Component& c, const Transform& t, PhysicsPose& pose, bool& warned) {
+  Vector3 p = t.position();
+  float angle = t.eulerAngles().z * kDeg2Rad;
+  if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(angle)) {
+    if (!warned)
+      Log::Warning(Describe(c) + ": its position or rotation is not a number; it is left out of physics until both are");
+    warned = true;
+    return false;
+  }
+  pose = {{p.x, p.y}, angle};
+  return true;
+}
+
+Rigidbody2D* PhysicsSystem::NearestRigidbody(const Collider2D& c) {
+  for (const GameObject* g = &c.gameObject(); g; g = g->parent())
+    for (const auto& comp : g->components())
+      if (auto* rb = dynamic_cast<Rigidbody2D*>(comp.get()); rb && rb->link_.slot >= 0) return rb;
+  return nullptr;
+}
+
+void PhysicsSystem::BuildBody(Rigidbody2D& rb) {
+  Rigidbody2D::Link& l = rb.link_;
+  int key = SceneKey(rb.gameObject());
+  if (l.body && l.worldKey == key) return;
+  if (l.body) DestroyBody(rb);
+  l.seenVersion = rb.transform().version();
+  PhysicsPose pose;
+  if (!PoseFor(rb, rb.transform(), pose, l.warned)) return;
+  l.warned = false;
+  b2BodyDef def;
+  def.position = pose.position;
+  def.angle = pose.angle;
+  def.userData.pointer = reinterpret_cast<uintptr_t>(&rb);
+  l.body = WorldFor(key).CreateBody(&def);
+  l.worldKey = key;
+  l.lastPosition = FromB2(pose.position);
+  l.lastAngle = pose.angle;
+  rb.ApplySettings();
+  l.body->SetLinearVelocity(ToB2(rb.velocity_));
+  l.body->SetAngularVelocity(rb.angularVelocity_ * kDeg2Rad);
+  // Its colliders (here and below) may stand alone or hang on another body until now.
+  for (Collider2D* c : rb.gameObject().GetComponentsInChildren<Collider2D>()) MarkDirty(*c);
+}
+
+void PhysicsSystem::DestroyBody(Rigidbody2D& rb) {
+  Rigidbody2D::Link& l = rb.link_;
+  // The fixtures go with the body; the colliders find a new home at the next sync.
+  for (Collider2D* c : l.colliders) {
+    c->link_.fixture = nullptr;
+    c->link_.rigidbody = nullptr;
+    c->link_.worldKey = -1;
+    MarkDirty(*c);
+  }
+  l.colliders.clear();
+  if (!l.body) return;
+  rb.velocity_ = FromB2(l.body->GetLinearVelocity());
+  rb.angularVelocity_ = l.body->GetAngularVelocity() * kRad2Deg;
+  l.body->GetWorld()->DestroyBody(l.body);
+  l.body = nullptr;
+  l.worldKey = -1;
+}
+
+b2Body* PhysicsSystem::CreateOwnBody(Collider2D& c, const PhysicsPose& pose) {
+  b2BodyDef def;
+  def.type = b2_staticBody;
+  def.position = pose.position;
+  def.angle = pose.angle;
+  return WorldFor(SceneKey(c.gameObject())).CreateBody(&def);
+}
+
+void PhysicsSystem::AttachCollider(Collider2D& c) {
+  Collider2D::Link& l = c.link_;
+  Rigidbody2D* target = NearestRigidbody(c);
+  int key = SceneKey(c.gameObject());
+  bool same = target ? l.rigidbody == target : (!l.rigidbody && l.ownBody && l.worldKey == key);
+  if (!same) ReleaseShape(c);
+  l.seenVersion = c.transform().version();
+  if (target) {
+    if (!target->link_.body) return;  // it gathers its colliders once it has a body
+    if (!same) {
+      l.rigidbody = target;
+      l.worldKey = target->link_.worldKey;
+      target->link_.colliders.push_back(&c);
+    }
+  } else if (!l.ownBody) {
+    PhysicsPose pose;
+    if (!PoseFor(c, c.transform(), pose, l.warned)) return;
+    l.ownBody = CreateOwnBody(c, pose);
+    l.worldKey = key;
+  }
+  RebuildShape(c);
+}
+
+void PhysicsSystem::ReleaseShape(Collider2D& c) {
+  Collider2D::Link& l = c.link_;
+  if (Rigidbody2D* rb = l.rigidbody) {
+    std::erase(rb->link_.colliders, &c);
+    if (l.fixture && rb->link_.body) {
+      rb->link_.body->DestroyFixture(l.fixture);
+      rb->UpdateMass();
+    }
+  } else if (l.ownBody) {
+    l.ownBody->GetWorld()->DestroyBody(l.ownBody);
+  }
+  l.fixture = nullptr;
+  l.ownBody = nullptr;
+  l.rigidbody = nullptr;
+  l.worldKey = -1;
+}
+
+void PhysicsSystem::RebuildShape(Collider2D& c) {
+  Collider2D::Link& l = c.link_;
+  b2Body* body = l.rigidbody ? l.rigidbody->link_.body : l.ownBody;
+  if (!body) return;
+  // World corners, then into the body's frame (a Box2D body has no scale, so the shape carries it).
+  const Transform& bodyTransform = l.rigidbody ? l.rigidbody->transform() : c.transform();
+  Vector3 origin = bodyTransform.position();
+  float angle = bodyTransform.eulerAngles().z * kDeg2Rad;
+  float cs = std::cos(angle), sn = std::sin(angle);
+  const Matrix2D& toWorld = c.transform().localToWorld();
+  std::array<Vector2, 4> corners = c.LocalCorners();
+  for (Vector2& p : corners) {
+    Vector2 w = toWorld.MultiplyPoint(p) - Vector2{origin.x, origin.y};
+    p = {cs * w.x + sn * w.y, -sn * w.x + cs * w.y};
+  }
+  if (l.fixture && SameCorners(corners, l.bodyCorners)) return;
+  if (l.fixture) {
+    body->DestroyFixture(l.fixture);
+    l.fixture = nullptr;
+  }
+  if (const char* problem = ShapeProblem(corners)) {
+    if (!l.warned) Log::Warning(Describe(c) + ": " + problem + "; it is left out of physics and queries");
+    l.warned = true;
+    if (l.rigidbody) l.rigidbody->UpdateMass();
+    return;
+  }
+  l.warned = false;
+  b2Vec2 points[4];
+  for (size_t i = 0; i < 4; ++i) points[i] = ToB2(corners[i]);
+  b2PolygonShape shape;
+  shape.Set(points, 4);  // builds the hull, so a mirrored (negative) scale is fine
+  b2FixtureDef def;
+  def.shape = &shape;
+  def.density = 1.0f;  // Rigidbody2D::UpdateMass scales the total to its mass
+  def.friction = kFriction;
+  def.isSensor = c.isTrigger_;
+  def.userData.pointer = reinterpret_cast<uintptr_t>(&c);
+  l.fixture = body->CreateFixture(&def);
+  l.bodyCorners = corners;
+  if (l.rigidbody) l.rigidbody->UpdateMass();
+}
+
+// ---- syncing ---------------------------------------------------------------------------------
+
+void PhysicsSystem::ProcessDirty() {
+  // Bodies first, so that colliders find them; building a body marks its colliders again.
+  while (!dirtyBodies_.empty() || !dirtyColliders_.empty()) {
+    std::vector<Rigidbody2D*> bodies;
+    bodies.swap(dirtyBodies_);
+    for (Rigidbody2D* rb : bodies) {
+      rb->link_.dirty = false;
+      BuildBody(*rb);
+    }
+    std::vector<Collider2D*> colliders;
+    colliders.swap(dirtyColliders_);
+    for (Collider2D* c : colliders) {
+      c->link_.dirty = false;
+      AttachCollider(*c);
+    }
+  }
+}
+
+void PhysicsSystem::SyncBody(Rigidbody2D& rb, bool checkScenes) {
+  Rigidbody2D::Link& l = rb.link_;
+  if (checkScenes && l.body && l.worldKey != SceneKey(rb.gameObject())) {
+    BuildBody(rb);  // moved to another scene (DontDestroyOnLoad): rebuilt in that scene's world
+    return;
+  }
+  unsigned long long v = rb.transform().version();
+  if (v == l.seenVersion) return;
+  l.seenVersion = v;
+  if (!l.body) return BuildBody(rb);
+  PhysicsPose pose;
+  if (!PoseFor(rb, rb.transform(), pose, l.warned)) return;
+  l.body->SetTransform(pose.position, pose.angle);
+  if (l.body->GetType() == b2_dynamicBody) l.body->SetAwake(true);
+  l.lastPosition = FromB2(pose.position);
+  l.lastAngle = pose.angle;
+}
+
+void PhysicsSystem::SyncCollider(Collider2D& c, bool checkScenes) {
+  Collider2D::Link& l = c.link_;
+  if (checkScenes && l.ownBody && l.worldKey != SceneKey(c.gameObject())) {
+    ReleaseShape(c);
+    MarkDirty(c);
+    return;
+  }
+  unsigned long long v = c.transform().version();
+  if (v == l.seenVersion) return;
+  l.seenVersion = v;
+  // On its body's own object only the scale can have changed the shape.
+  if (l.rigidbody && &l.rigidbody->gameObject() == &c.gameObject()) return RebuildShape(c);
+  // Re-parenting may have put it under another body.
+  if (NearestRigidbody(c) != l.rigidbody || (!l.rigidbody && !l.ownBody)) return AttachCollider(c);
+  if (l.ownBody) {
+    PhysicsPose pose;
+    if (!PoseFor(c, c.transform(), pose, l.warned)) return;
+    l.ownBody->SetTransform(pose.position, pose.angle);
+  }
+  RebuildShape(c);
+}
+
+void PhysicsSystem::SyncAll(bool checkScenes) {
+  syncedClock_ = TickClock();
+  for (size_t i = 0; i < bodies_.size(); ++i) SyncBody(*bodies_[i], checkScenes);
+  for (size_t i = 0; i < colliders_.size(); ++i) SyncCollider(*colliders_[i], checkScenes);
+  ProcessDirty();
+}
+
+void PhysicsSystem::SyncTransforms() {
+  ProcessDirty();
+  unsigned long long now = TickClock();
+  if (now == syncedClock_ + 1) {
+    syncedClock_ = now;  // nothing but the probe moved
+    return;
+  }
+  SyncAll(false);
+}
+
+// ---- stepping --------------------------------------------------------------------------------
+
+void PhysicsSystem::ApplyForces() {
+  for (Rigidbody2D* rb : bodies_) {
+    b2Body* b = rb->link_.body;
+    if (b && (rb->pendingForce_.x != 0.0f || rb->pendingForce_.y != 0.0f))
+      b->ApplyForceToCenter(ToB2(rb->pendingForce_), true);
+    if (b && rb->pendingTorque_ != 0.0f) b->ApplyTorque(rb->pendingTorque_, true);
+    rb->pendingForce_ = {};
+    rb->pendingTorque_ = 0.0f;
+  }
+}
+
+void PhysicsSystem::WriteBack() {
+  for (Rigidbody2D* rb : bodies_) {
+    Rigidbody2D::Link& l = rb->link_;
+    b2Body* b = l.body;
+    if (!b || b->GetType() == b2_staticBody) continue;
+    // A kinematic body only moves by itself when it has a velocity.
+    if (b->GetType() == b2_kinematicBody && b->GetLinearVelocity().LengthSquared() == 0.0f &&
+        b->GetAngularVelocity() == 0.0f)
+      continue;
+    Vector2 p = FromB2(b->GetPosition());
+    float angle = b->GetAngle();
+    if (p == l.lastPosition && angle == l.lastAngle) continue;
+    Transform& t = rb->transform();
+    t.SetPosition({p.x, p.y, t.position().z});
+    Vector3 e = t.eulerAngles();
+    t.SetEulerAngles({e.x, e.y, angle * kRad2Deg});
+    l.lastPosition = p;
+    l.lastAngle = angle;
+    l.seenVersion = t.version();
+  }
+}
+
+void PhysicsSystem::DropStaleWorlds() {
+  // A scene replaced without an unload notice (Runtime::NewScene) leaves an empty world behind.
+  int active = runtime_.activeScene().order();
+  std::erase_if(worlds_, [active](const WorldSlot& w) {
+    return w.sceneOrder != 0 && w.sceneOrder != active && w.world->GetBodyCount() == 0;
+  });
+}
+
+void PhysicsSystem::OnPhysicsStep(float dt) {
+  ProcessDirty();
+  SyncAll(true);
+  DropStaleWorlds();
+  if (!(dt > 0.0f)) return;
+  ApplyForces();
+  for (auto& w : worlds_) w.world->Step(dt, kVelocityIterations, kPositionIterations);
+  WriteBack();
+}
+
+void PhysicsSystem::OnSceneUnloading(Scene& scene) {
+  int key = scene.order();
+  auto it = std::find_if(worlds_.begin(), worlds_.end(), [key](const WorldSlot& w) { return w.sceneOrder == key; });
+  if (it == worlds_.end()) return;
+  // The whole world goes at once; the components about to be destroyed just forget their
+  // handles, and those that live on in another scene are rebuilt at the next sync.
+  for (Rigidbody2D* rb : bodies_) {
+    Rigidbody2D::Link& l = rb->link_;
+    if (!l.body || l.worldKey != key) continue;
+    if (rb->gameObject().scene() != &scene) MarkDirty(*rb);
+    for (Collider2D* c : l.colliders) {
+      c->link_.fixture = nullptr;
+      c->link_.rigidbody = nullptr;
+      c->link_.worldKey = -1;
+      c->link_.seenVersion = 0;
+    }
+    l.colliders.clear();
+    l.body = nullptr;
+    l.worldKey = -1;
+    l.seenVersion = 0;
+  }
+  for (Collider2D* c : colliders_) {
+    Collider2D::Link& l = c->link_;
+    if (!l.ownBody || l.worldKey != key) continue;
+    if (c->gameObject().scene() != &scene) MarkDirty(*c);
+    l.ownBody = nullptr;
+    l.fixture = nullptr;
+    l.worldKey = -1;
+    l.seenVersion = 0;
+  }
+  worlds_.erase(it);
+}
+
+// ---- queries ---------------------------------------------------------------------------------
+
+namespace {
+
+struct PointQuery final : b2QueryCallback {
+  b2Vec2 point;
+  std::vector<Collider2D*>* found = nullptr;
+  bool ReportFixture(b2Fixture* f) override {
+    if (f->TestPoint(point)) found->push_back(ColliderOf(f));
+    return true;
+  }
+};
+
+struct ClosestRay final : b2RayCastCallback {
+  b2Fixture* fixture = nullptr;
+  b2Vec2 point{0, 0}, normal{0, 0};
+  float fraction = 1.0f;
+  float ReportFixture(b2Fixture* f, const b2Vec2& p, const b2Vec2& n, float frac) override {
+    if (frac <= fraction) {
+      fixture = f;
+      point = p;
+      normal = n;
+      fraction = frac;
+    }
+    return frac;  // clip the ray: only closer hits from now on
+  }
+};
+
+/// Orders candidates of a point query: drawn above undrawn, then by draw key, then by tree order.
+struct TopRank {
+  bool drawn = false;
+  std::tuple<int, int, int, int> drawKey{};
+  int scene = 0;
+  int tree = 0;
+
+  static TopRank Of(const Collider2D& c) {
+    TopRank r;
+    r.drawn = DrawKeyOf(c.gameObject(), r.drawKey);
+    r.scene = c.gameObject().scene() ? c.gameObject().scene()->order() : 0;
+    r.tree = c.treeIndex();
+    return r;
+  }
+  bool operator<(const TopRank& o) const {
+    return std::tie(drawn, drawKey, scene, tree) < std::tie(o.drawn, o.drawKey, o.scene, o.tree);
+  }
+};
+
+}  // namespace
+
+Collider2D* PhysicsSystem::OverlapPoint(Vector2 worldPoint) {
+  if (!Finite(worldPoint)) return nullptr;
+  SyncTransforms();
+  std::vector<Collider2D*>& found = found_;
+  found.clear();
+  PointQuery query;
+  query.point = ToB2(worldPoint);
+  query.found = &found;
+  b2AABB box;
+  box.lowerBound = ToB2(worldPoint - Vector2{kQueryHalfSize, kQueryHalfSize});
+  box.upperBound = ToB2(worldPoint + Vector2{kQueryHalfSize, kQueryHalfSize});
+  for (const auto& w : worlds_) w.world->QueryAABB(&query, box);
+  if (found.size() <= 1) return found.empty() ? nullptr : found.front();
+  // Tree indices (ours and the renderers') are refreshed with the scenes' phase lists.
+  for (Collider2D* c : found)
+    if (Scene* s = c->gameObject().scene()) s->lists();
+  Collider2D* best = found.front();
+  TopRank bestRank = TopRank::Of(*best);
+  for (size_t i = 1; i < found.size(); ++i) {
+    TopRank r = TopRank::Of(*found[i]);
+    if (bestRank < r) {
+      best = found[i];
+      bestRank = r;
+    }
+  }
+  return best;
+}
+
+RaycastHit2D PhysicsSystem::Raycast(Vector2 origin, Vector2 direction, float distance) {
+  if (!Finite(origin)) return {};
+  if (Collider2D* c = OverlapPoint(origin)) return {c, origin, {}, 0.0f};
+  Vector2 dir = direction.Normalized();
+  float length = std::isfinite(distance) ? std::min(distance, Physics2D::kMaxRayLength) : Physics2D::kMaxRayLength;
+  if (!Finite(dir) || (dir.x == 0.0f && dir.y == 0.0f) || !(length > 0.0f)) return {};
+  b2Vec2 from = ToB2(origin), to = ToB2(origin + dir * length);
+  ClosestRay best;
+  for (const auto& w : worlds_) {
+    ClosestRay ray;
+    w.world->RayCast(&ray, from, to);
+    if (ray.fixture && (!best.fixture || ray.fraction < best.fraction)) best = ray;
+  }
+  if (!best.fixture) return {};
+  return {ColliderOf(best.fixture), FromB2(best.point), FromB2(best.normal), best.fraction * length};
+}
+
+}  // namespace Engine

@@ -1,0 +1,108 @@
+#pragma once
+// The 2D physics of the runtime: one Box2D world per loaded scene (the active one and the
+// persistent one), made when the first body of that scene needs it and dropped when the scene
+// unloads. Each physics step first pushes moved transforms into the world (kinematic and static
+// bodies follow their objects; a dynamic body whose transform was set is moved there), then
+// steps, then writes the dynamic bodies' world position and z rotation back into their
+// transforms. Added to the Runtime by the app (and by tests that need physics); without it,
+// colliders and rigid bodies do nothing.
+#include <memory>
+#include <vector>
+
+#include "engine/core/Math.hpp"
+#include "engine/core/Runtime.hpp"
+#include "engine/physics/Physics2D.hpp"
+
+class b2World;
+class b2Body;
+
+namespace Engine {
+
+class Collider2D;
+class Rigidbody2D;
+class GameObject;
+struct PhysicsPose;
+
+class PhysicsSystem final : public System {
+ public:
+  static constexpr int kVelocityIterations = 8;
+  static constexpr int kPositionIterations = 3;
+  /// Shapes narrower than this (world units, after scaling) are left out with a warning.
+  static constexpr float kMinShapeExtent = 0.005f;
+
+  explicit PhysicsSystem(Runtime& runtime);
+  ~PhysicsSystem() override;
+  PhysicsSystem(const PhysicsSystem&) = delete;
+  PhysicsSystem& operator=(const PhysicsSystem&) = delete;
+
+  /// World units per second squared; (0, -9.81) unless set. Applies to every world.
+  Vector2 gravity() const { return gravity_; }
+  void SetGravity(Vector2 g);
+
+  void OnPhysicsStep(float dt) override;
+  void OnSceneUnloading(Scene& scene) override;
+
+  /// Brings the worlds up to date with moved transforms and changed components now. Queries
+  /// and steps do this themselves.
+  void SyncTransforms();
+  /// See Physics2D::OverlapPoint.
+  Collider2D* OverlapPoint(Vector2 worldPoint);
+  /// See Physics2D::Raycast.
+  RaycastHit2D Raycast(Vector2 origin, Vector2 direction, float distance);
+
+  /// The world of a scene; null until something in it needs one.
+  b2World* WorldOf(const Scene& scene) const;
+  size_t worldCount() const { return worlds_.size(); }
+
+ private:
+  friend class Collider2D;
+  friend class Rigidbody2D;
+  struct WorldSlot {
+    int sceneOrder;
+    std::unique_ptr<b2World> world;
+  };
+
+  // Called by the components (OnEnable, OnDisable, setters).
+  void Register(Collider2D& c);
+  void Unregister(Collider2D& c);
+  void MarkDirty(Collider2D& c);
+  void Register(Rigidbody2D& rb);
+  void Unregister(Rigidbody2D& rb);
+  void MarkDirty(Rigidbody2D& rb);
+
+  // Keeping the worlds in step with the scene.
+  void ProcessDirty();
+  void SyncAll(bool checkScenes);
+  void SyncBody(Rigidbody2D& rb, bool checkScenes);
+  void SyncCollider(Collider2D& c, bool checkScenes);
+  void BuildBody(Rigidbody2D& rb);
+  void DestroyBody(Rigidbody2D& rb);
+  void AttachCollider(Collider2D& c);
+  void ReleaseShape(Collider2D& c);
+  void RebuildShape(Collider2D& c);
+  b2Body* CreateOwnBody(Collider2D& c, const PhysicsPose& pose);
+  bool PoseFor(Component& c, const Transform& t, PhysicsPose& pose, bool& warned);
+  static Rigidbody2D* NearestRigidbody(const Collider2D& c);
+  void ApplyForces();
+  void WriteBack();
+  void DropStaleWorlds();
+  b2World& WorldFor(int sceneOrder);
+  b2World* FindWorld(int sceneOrder) const;
+  unsigned long long TickClock();
+
+  Runtime& runtime_;
+  Vector2 gravity_{0.0f, -9.81f};
+  std::vector<WorldSlot> worlds_;
+  std::vector<Rigidbody2D*> bodies_;     // registered (enabled, active) rigid bodies
+  std::vector<Collider2D*> colliders_;   // registered colliders
+  std::vector<Rigidbody2D*> dirtyBodies_;
+  std::vector<Collider2D*> dirtyColliders_;
+  // Every transform change bumps one shared version clock. Bumping a private transform and
+  // reading it back tells whether anything else moved since the last sync, so a query in a
+  // frame where nothing moved skips the walk over every collider.
+  std::unique_ptr<GameObject> clockProbe_;
+  unsigned long long syncedClock_ = 0;
+  std::vector<Collider2D*> found_;  // scratch for point queries
+};
+
+}  // namespace Engine

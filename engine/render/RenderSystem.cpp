@@ -1,0 +1,106 @@
+#include "engine/render/RenderSystem.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Scene.hpp"
+#include "engine/platform/Handheld.hpp"
+#include "engine/render/Camera.hpp"
+#include "engine/render/backend/Graphics.hpp"
+
+namespace Engine {
+
+RenderSystem::RenderSystem(Runtime& runtime, std::unique_ptr<Graphics> graphics)
+    : runtime_(runtime), graphics_(std::move(graphics)), drawEveryFrame_(!graphics_->isHeadless()) {
+  // Checked at each vibration: a haptic device opened later takes over from the shake.
+  vibrationObserver_ = Handheld::AddVibrationObserver([this] {
+    if (!Handheld::hasHaptics()) shakeStart_ = runtime_.time().unscaledTimeAsDouble();
+  });
+}
+
+std::unique_ptr<RenderSystem> RenderSystem::CreateHeadless(Runtime& runtime, int width, int height,
+                                                           std::string* error) {
+  std::unique_ptr<Graphics> g = Graphics::CreateHeadless(width, height, error);
+  if (!g) return nullptr;
+  return std::make_unique<RenderSystem>(runtime, std::move(g));
+}
+
+RenderSystem::~RenderSystem() { Handheld::RemoveVibrationObserver(vibrationObserver_); }
+
+void RenderSystem::OnRender() {
+  if (!drawEnabled()) return;
+  frameRequested_ = false;
+  DrawFrame();
+}
+
+void RenderSystem::DrawFrame() {
+  DrawScene();
+  graphics_->EndFrame();
+}
+
+bool RenderSystem::SaveScreenshot(const std::filesystem::path& path, std::string* error) {
+  if (framesDrawn_ == 0 || !graphics_->isHeadless()) DrawScene();
+  return graphics_->SavePNG(path, error);
+}
+
+void RenderSystem::CollectScene(Scene& scene) {
+  for (Component* c : scene.lists().all) {
+    if (c->destroyed() || !c->isActiveAndEnabled()) continue;
+    if (auto* r = dynamic_cast<Renderer*>(c))
+      keyed_.emplace_back(r->SortKey(), r);
+    else if (auto* cam = dynamic_cast<Camera*>(c))
+      cameras_.push_back(cam);
+  }
+}
+
+const std::vector<Renderer*>& RenderSystem::CollectRenderers() {
+  keyed_.clear();
+  cameras_.clear();
+  CollectScene(runtime_.persistentScene());
+  CollectScene(runtime_.activeScene());
+  std::sort(keyed_.begin(), keyed_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  renderers_.clear();
+  for (const auto& [key, r] : keyed_) renderers_.push_back(r);
+  camera_ = Camera::PickMain(cameras_);
+  return renderers_;
+}
+
+const Camera& RenderSystem::ViewCamera() {
+  if (camera_) return *camera_;
+  if (!fallbackCamera_) {
+    fallbackCamera_ = runtime_.MakeDetachedObject("DefaultCamera", false);
+    fallbackCamera_->AddComponentNoWake(std::make_unique<Camera>(), nullptr);
+  }
+  return *fallbackCamera_->GetComponent<Camera>();
+}
+
+Vector2 RenderSystem::ShakeOffset(float viewportHeight) const {
+  if (shakeStart_ < 0.0) return {};
+  const float t = static_cast<float>(runtime_.time().unscaledTimeAsDouble() - shakeStart_);
+  if (t < 0.0f || t >= kShakeSeconds) return {};
+  // A fixed wobble rather than random numbers: drawing must never change the game's random sequence.
+  const float strength = kShakeAmplitude * viewportHeight * (1.0f - t / kShakeSeconds);
+  constexpr float kTwoPi = 6.2831853f;
+  return {strength * std::sin(t * kTwoPi * 31.0f + 0.5f), strength * std::cos(t * kTwoPi * 23.0f)};
+}
+
+void RenderSystem::DrawScene() {
+  CollectRenderers();
+  graphics_->BeginFrame(camera_ ? camera_->backgroundColor : Color::Black());
+  const Rect vp = graphics_->viewport();
+  const Camera& camera = ViewCamera();
+  const Vector2 size{vp.width, vp.height};
+  const Vector2 shake = ShakeOffset(vp.height);
+  Matrix2D toScreen = camera.WorldToViewportMatrix(size);
+  toScreen.tx += shake.x;
+  toScreen.ty += shake.y;
+  RenderContext ctx{*graphics_, camera, toScreen, camera.PixelsPerUnit(vp.height), size, shake};
+  for (Renderer* r : renderers_) {
+    // A renderer destroyed by an earlier one's Draw is skipped, not drawn from freed state.
+    if (r->destroyed()) continue;
+    runtime_.Guard("Draw", r, [&] { r->Draw(ctx); });
+  }
+  ++framesDrawn_;
+}
+
+}  // namespace Engine

@@ -1,0 +1,83 @@
+#pragma once
+// Draws the loaded scenes through one Graphics: clears with the main camera's background colour,
+// then draws every active, enabled Renderer sorted by SortKey (sorting layer, order in layer,
+// scene, tree order). A window draws every frame; a headless run draws only the frames asked for
+// (RequestFrame, SaveScreenshot), because software drawing costs far more than a game frame.
+//
+// Without a haptic device, each vibration shakes the picture for kShakeSeconds instead.
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "engine/core/Runtime.hpp"
+#include "engine/render/Renderer.hpp"
+
+namespace Engine {
+
+class Camera;
+class Graphics;
+
+class RenderSystem : public System {
+ public:
+  static constexpr float kShakeSeconds = 0.25f;
+  /// Peak shake offset as a fraction of the viewport height.
+  static constexpr float kShakeAmplitude = 0.012f;
+
+  /// Draws with `graphics` (owned). A windowed Graphics draws every frame, a headless one on request.
+  RenderSystem(Runtime& runtime, std::unique_ptr<Graphics> graphics);
+  /// A software-rendered w x h target; nullptr with `*error` if SDL refuses.
+  static std::unique_ptr<RenderSystem> CreateHeadless(Runtime& runtime, int width, int height,
+                                                      std::string* error = nullptr);
+  ~RenderSystem() override;
+  RenderSystem(const RenderSystem&) = delete;
+  RenderSystem& operator=(const RenderSystem&) = delete;
+
+  Graphics& graphics() { return *graphics_; }
+
+  /// Whether every frame is drawn (default: true for a window, false headless).
+  bool drawEveryFrame() const { return drawEveryFrame_; }
+  void SetDrawEveryFrame(bool on) { drawEveryFrame_ = on; }
+  /// Draws the next frame's render phase even when not every frame is drawn.
+  void RequestFrame() { frameRequested_ = true; }
+  /// True if the coming render phase draws.
+  bool drawEnabled() const { return drawEveryFrame_ || frameRequested_; }
+  long long framesDrawn() const { return framesDrawn_; }
+
+  void OnRender() override;
+  /// Draws and shows the loaded scenes now.
+  void DrawFrame();
+  /// Writes the last drawn frame as a PNG (drawing one first if none has been drawn, or on a
+  /// window, whose shown frame cannot be read back); false with `*error` naming the path.
+  bool SaveScreenshot(const std::filesystem::path& path, std::string* error);
+
+  /// Every active, enabled renderer of the loaded scenes in draw order (back to front), and the
+  /// camera the frame is drawn with (nullptr when the scenes have none). Refreshes tree order.
+  const std::vector<Renderer*>& CollectRenderers();
+  Camera* collectedCamera() const { return camera_; }
+
+  /// The shake offset (viewport pixels, y down) the next drawn frame would use.
+  Vector2 ShakeOffset(float viewportHeight) const;
+
+ private:
+  using Key = std::tuple<int, int, int, int>;
+  void CollectScene(Scene& scene);
+  void DrawScene();
+  const Camera& ViewCamera();
+
+  Runtime& runtime_;
+  std::unique_ptr<Graphics> graphics_;
+  bool drawEveryFrame_;
+  bool frameRequested_ = false;
+  long long framesDrawn_ = 0;
+  int vibrationObserver_ = 0;
+  double shakeStart_ = -1.0;
+  std::vector<std::pair<Key, Renderer*>> keyed_;
+  std::vector<Renderer*> renderers_;
+  std::vector<Camera*> cameras_;
+  Camera* camera_ = nullptr;
+  std::unique_ptr<GameObject> fallbackCamera_;  // the default view when no scene has a camera
+};
+
+}  // namespace Engine

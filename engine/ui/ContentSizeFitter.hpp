@@ -1,0 +1,19 @@
+#pragma once
+// Resizes its rect to what the layout group on the same object needs (a scroll list's content
+// growing with its items). Keeps the anchors; the pivot stays where it is.
+#include "engine/core/Component.hpp"
+
+namespace Engine {
+
+enum class FitMode { Unconstrained, PreferredSize };
+
+class ContentSizeFitter : public Component {
+ public:
+  FitMode horizontalFit = FitMode::Unconstrained;
+  FitMode verticalFit = FitMode::Unconstrained;
+
+  void LateUpdate() override { Fit(); }
+  void Fit();
+};
+
+}  // namespace Engine

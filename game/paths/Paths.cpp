@@ -1,0 +1,84 @@
+#include "game/paths/Paths.hpp"
+
+#include <cmath>
+
+#include "engine/content/Registry.hpp"
+#include "engine/core/Runtime.hpp"
+#include "engine/platform/Log.hpp"
+#include "engine/platform/Random.hpp"
+#include "game/paths/Path.hpp"
+#include "game/paths/PathObject.hpp"
+
+namespace Swatfall::Game {
+
+Engine::Ref<Paths> Paths::instance;
+
+void Paths::Awake() {
+  if (!instance) instance = Engine::Ref<Paths>(this);
+}
+
+void Paths::PausePaths() {
+  for (const auto& po : pathObjectPool)
+    if (po) po->Stop();
+  for (const auto& path : paths)
+    if (path) path->SetPause(true);
+}
+
+void Paths::ResumePaths() {
+  for (const auto& po : pathObjectPool)
+    if (po) po->Move();
+  for (const auto& path : paths)
+    if (path) path->SetPause(false);
+}
+
+PathObject* Paths::GetWantedPathObjectNearCenter(float distance) {
+  const float radius = std::fabs(distance);
+  std::vector<PathObject*> candidates;
+  for (const auto& ref : pathObjectPool) {
+    PathObject* po = ref.get();
+    if (!po || !po->isTarget) continue;
+    const Engine::Vector3 p = po->transform().position();
+    if (Engine::Vector2::Distance({p.x, p.y}, {0.0f, 0.0f}) <= radius) candidates.push_back(po);
+  }
+  if (candidates.empty()) return nullptr;
+  return candidates[static_cast<size_t>(Engine::Random::Range(0, static_cast<int>(candidates.size())))];
+}
+
+void Paths::SwapPathObjects(Path* path) {
+  if (!path) return;
+  if (paths.empty()) {
+    Engine::Log::Error("Paths: no path is registered to swap creatures with \"" + path->gameObject().name() + "\"");
+    path->allowSwap = false;
+    return;
+  }
+  int allowing = 0;
+  for (const auto& p : paths)
+    if (p && p->allowSwap) ++allowing;
+  // The draw indexes the whole list, not only the paths that allow a swap.
+  const int r = Engine::Random::Range(0, allowing);
+  Path* partner = paths[static_cast<size_t>(r)].get();
+  path->allowSwap = false;
+  if (!partner) return;
+  partner->allowSwap = false;
+  if (partner != path) path->pathObjects.swap(partner->pathObjects);
+}
+
+void Paths::AddToPool(PathObject* po) {
+  if (po) pathObjectPool.emplace_back(po);
+}
+
+void Paths::DeleteByIntanceID(int intanceID) {
+  for (auto it = pathObjectPool.begin(); it != pathObjectPool.end(); ++it)
+    if (*it && (*it)->GetInstanceID() == intanceID) {
+      pathObjectPool.erase(it);
+      return;
+    }
+}
+
+ENGINE_REGISTER(Paths) {
+  type.Method("PausePaths", &Paths::PausePaths);
+  type.Method("ResumePaths", &Paths::ResumePaths);
+  type.Method("ClearPathObjectPool", &Paths::ClearPathObjectPool);
+}
+
+}  // namespace Swatfall::Game

@@ -1,0 +1,27 @@
+#pragma once
+// A pop-up that opens and closes with its animations ("On" and "Off"), with the scene's dark
+// overlay behind it. The closing animation ends by calling SetActiveFalse.
+#include "engine/core/Component.hpp"
+
+namespace Engine {
+class Animator;
+}
+
+namespace Swatfall::Game {
+
+class Dialog : public Engine::Component {
+ public:
+  Engine::Ref<Engine::Animator> animator;
+  bool visible = false;
+
+  void Start() override;
+  void Show(bool playClickSFX);
+  void Hide(bool playClickSFX);
+  void SetActiveTrue();
+  void SetActiveFalse();
+
+ private:
+  bool shownBeforeStart_ = false;
+};
+
+}  // namespace Swatfall::Game

@@ -1,0 +1,157 @@
+// The real swatfall executable: a scripted headless run on the driver's test scene, its exit
+// statuses, --check-content and --version.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "engine/driver/DriverTestSupport.hpp"
+
+extern char** environ;
+
+namespace {
+
+using namespace DriverTestSupport;
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+/// Runs swatfall with `args` (no shell), capturing both streams.
+RunResult RunExe(const std::vector<std::string>& args) {
+  TempDir io("io");
+  std::string outFile = (io.path / "out").string(), errFile = (io.path / "err").string();
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  std::vector<std::string> all{SWATFALL_EXE};
+  all.insert(all.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& a : all) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  RunResult r;
+  int rc = posix_spawn(&pid, SWATFALL_EXE, &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) return r;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  r.out = ReadFile(outFile);
+  r.err = ReadFile(errFile);
+  r.events = ParseLines(r.out);
+  return r;
+}
+
+class SwatfallExe : public testing::Test {
+ protected:
+  TempDir dir{"exe"};
+  std::vector<std::string> Headless(const std::string& script) {
+    return {"--headless",
+            "--content",
+            TestContent(),
+            "--scene",
+            "DriverTest",
+            "--data-dir",
+            (dir.path / "data").string(),
+            "--script",
+            dir.Write("script.json", script).string()};
+  }
+};
+
+TEST_F(SwatfallExe, ScriptedRunPrintsItsEventsAndExitsZero) {
+  RunResult r = RunExe(Headless(R"([
+    {"frames": 2},
+    {"tap": "Canvas/Panel/Box"},
+    {"dump": "Board/Piece"},
+    {"find": "Camera"},
+    {"prefs": true},
+    {"quit": true},
+    {"dump": "never reached"}
+  ])"));
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::vector<std::string> names;
+  for (const auto& e : r.events) {
+    ASSERT_TRUE(e.contains("frame") && e.contains("time")) << e.dump();
+    if (e["event"] != "log") names.push_back(e["event"]);
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"scene", "dump", "find", "prefs", "quit"}));
+  EXPECT_EQ(r.Named("dump")[0]["frame"], 4);
+  EXPECT_EQ(r.Named("prefs")[0]["entries"], json::object());
+}
+
+TEST_F(SwatfallExe, AMissingObjectFailsTheStepWithStatusOne) {
+  RunResult r = RunExe(Headless(R"([{"frames": 1}, {"tap": "Canvas/Nothing"}])"));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("step 1 (tap): no object \"Canvas/Nothing\""), std::string::npos) << r.err;
+}
+
+TEST_F(SwatfallExe, BadUsageExitsTwoWithAReason) {
+  RunResult unknownStep = RunExe(Headless(R"([{"frames": 1}, {"fly": true}])"));
+  EXPECT_EQ(unknownStep.status, 2);
+  EXPECT_NE(unknownStep.err.find("step 1: no known step"), std::string::npos) << unknownStep.err;
+  EXPECT_TRUE(unknownStep.out.empty()) << "nothing runs before the script is checked";
+
+  RunResult badSize = RunExe({"--headless", "--size", "wide"});
+  EXPECT_EQ(badSize.status, 2);
+  EXPECT_NE(badSize.err.find("--size"), std::string::npos);
+
+  RunResult noScene = RunExe({"--headless", "--content", TestContent(), "--data-dir",
+                              (dir.path / "d").string(), "--scene", "Nowhere"});
+  EXPECT_EQ(noScene.status, 2);
+  EXPECT_NE(noScene.err.find("no scene \"Nowhere\""), std::string::npos) << noScene.err;
+}
+
+TEST_F(SwatfallExe, VersionPrintsTheName) {
+  RunResult r = RunExe({"--version"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out.rfind("swatfall ", 0), 0u) << r.out;
+}
+
+class SwatfallContent : public SwatfallExe {
+ protected:
+  fs::path content = dir.path / "content";
+  void SetUp() override {
+    fs::create_directories(content / "scenes");
+    fs::copy_file(TestContent() + "/scenes/DriverTest.json", content / "scenes/DriverTest.json");
+  }
+};
+
+TEST_F(SwatfallContent, CheckContentPassesAGoodFolderAndNamesTheBrokenFile) {
+  RunResult good = RunExe({"--check-content", "--content", content.string()});
+  EXPECT_EQ(good.status, 0) << good.err;
+  EXPECT_EQ(good.out, "content OK\n");
+
+  dir.Write("content/scenes/Broken.json",
+            R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})");
+  RunResult bad = RunExe({"--check-content", "--content", content.string()});
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_NE(bad.err.find("scenes/Broken.json: /objects/0/components/0/type: unknown component type \"Nope\""),
+            std::string::npos)
+      << bad.err;
+  EXPECT_EQ(bad.err.find("DriverTest.json"), std::string::npos);
+}
+
+TEST_F(SwatfallContent, ABrokenFirstSceneStopsTheStartWithStatusTwo) {
+  dir.Write("content/scenes/Broken.json", R"({"objects": [{"name": "A", "transform": {"position": "up"}}]})");
+  RunResult r = RunExe({"--headless", "--content", content.string(), "--data-dir", (dir.path / "d").string(),
+                        "--scene", "Broken", "--frames", "1"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("swatfall: scene \"Broken\" cannot be loaded: "), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("scenes/Broken.json: /objects/0/transform/position"), std::string::npos) << r.err;
+}
+
+TEST_F(SwatfallContent, MissingContentFolderIsAUsageError) {
+  RunResult r = RunExe({"--check-content", "--content", (dir.path / "none").string()});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("no content folder"), std::string::npos);
+}
+
+}  // namespace

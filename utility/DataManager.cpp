@@ -1,0 +1,163 @@
+#include "utility/DataManager.hpp"
+
+#include <climits>
+#include <stdexcept>
+
+#include "engine/content/Registry.hpp"
+#include "engine/core/Runtime.hpp"
+#include "engine/platform/Log.hpp"
+#include "engine/platform/PlayerPrefs.hpp"
+#include "game/ui/Settings.hpp"
+#include "utility/Base64.hpp"
+#include "utility/CommonUtil.hpp"
+
+namespace Swatfall::Utility {
+
+using Engine::PlayerPrefs;
+
+// ---- component ---------------------------------------------------------------------------------
+
+void DataManager::Awake() {
+  if (instance) {
+    runtime().Destroy(&gameObject());
+    return;
+  }
+  instance = this;
+  runtime().DontDestroyOnLoad(gameObject());
+}
+
+void DataManager::Start() {
+  // A later copy is on its way out and hands over nothing.
+  if (instance.get() != this) return;
+  Game::Settings::vibrationEnabled = GetVibrationStatus();
+}
+
+// ---- keys --------------------------------------------------------------------------------------
+
+std::string DataManager::LevelKey(int ID, std::string_view suffix) {
+  std::string key(prefix);
+  key += "Level-";
+  key += std::to_string(ID);
+  key += suffix;
+  return Base64::Encrypt(key);
+}
+
+std::string DataManager::SettingKey(std::string_view suffix) {
+  std::string key(prefix);
+  key += suffix;
+  return Base64::Encrypt(key);
+}
+
+std::string DataManager::GetStarsStrKey(int ID) { return LevelKey(ID, "-Stars"); }
+std::string DataManager::GetLockedStrKey(int ID) { return LevelKey(ID, "-isLocked"); }
+std::string DataManager::GetScoreStrKey(int ID) { return LevelKey(ID, "-Score"); }
+std::string DataManager::GetMusicMuteStrKey() { return SettingKey("-MusicMute"); }
+std::string DataManager::GetSFXMuteStrKey() { return SettingKey("-SFXMute"); }
+std::string DataManager::GetLevelsCompletedStrKey() { return SettingKey("-LevelsCompleted"); }
+std::string DataManager::GetTimeVibrationStrKey() { return SettingKey("-VibrationStatus"); }
+std::string DataManager::GetLivesIncrementCountStrKey() { return SettingKey("-LivesIncrementCount"); }
+std::string DataManager::GetTargetsBangCountStrKey() { return SettingKey("-TargetsBangCount"); }
+std::string DataManager::GetTimePauseCountStrKey() { return SettingKey("-TimePauseCount"); }
+
+// ---- rows --------------------------------------------------------------------------------------
+
+bool DataManager::ReadText(const std::string& key, std::string& text) {
+  if (!PlayerPrefs::HasKey(key)) return false;
+  // A value that does not unscramble logs one info line and reads as empty text.
+  text = Base64::Decrypt(PlayerPrefs::GetString(key));
+  return true;
+}
+
+int DataManager::ReadInt(const std::string& key, int absent) {
+  std::string text;
+  return ReadText(key, text) ? CommonUtil::StringToInt(text) : absent;
+}
+
+bool DataManager::ReadFlag(const std::string& key, bool absent) {
+  std::string text;
+  return ReadText(key, text) ? CommonUtil::ZeroOneToTrueFalseBool(text) : absent;
+}
+
+void DataManager::Write(const std::string& key, const std::string& plainValue) {
+  PlayerPrefs::SetString(key, Base64::Encrypt(plainValue));
+  PlayerPrefs::Save();
+}
+
+DataManager::StarsNumber DataManager::GetLevelStars(int ID) {
+  std::string text;
+  return ReadText(GetStarsStrKey(ID), text) ? CommonUtil::IntNumberToLevelStarsNumberEnum(text)
+                                            : StarsNumber::ZERO;
+}
+
+bool DataManager::IsLevelLocked(int ID) { return ReadFlag(GetLockedStrKey(ID), true); }
+int DataManager::GetLevelScore(int ID) { return ReadInt(GetScoreStrKey(ID), 0); }
+int DataManager::GetLivesIncrementCount() { return ReadInt(GetLivesIncrementCountStrKey(), -1); }
+int DataManager::GetTargetsBangCount() { return ReadInt(GetTargetsBangCountStrKey(), -1); }
+int DataManager::GetTimePauseCount() { return ReadInt(GetTimePauseCountStrKey(), -1); }
+bool DataManager::GetMusicMuteValue() { return ReadFlag(GetMusicMuteStrKey(), false); }
+bool DataManager::GetSFXMuteValue() { return ReadFlag(GetSFXMuteStrKey(), false); }
+bool DataManager::GetLevelsCompletedValue() { return ReadFlag(GetLevelsCompletedStrKey(), false); }
+bool DataManager::GetVibrationStatus() { return ReadFlag(GetTimeVibrationStrKey(), true); }
+
+void DataManager::SaveLevelStars(int ID, StarsNumber stars) {
+  Write(GetStarsStrKey(ID), std::to_string(CommonUtil::LevelStarsNumberEnumToIntNumber(stars)));
+}
+void DataManager::SaveLevelLockedStatus(int ID, bool isLocked) {
+  Write(GetLockedStrKey(ID), std::to_string(CommonUtil::TrueFalseBoolToZeroOne(isLocked)));
+}
+void DataManager::SaveLevelScore(int ID, int score) { Write(GetScoreStrKey(ID), std::to_string(score)); }
+void DataManager::SaveLivesIncrementCount(int count) {
+  Write(GetLivesIncrementCountStrKey(), std::to_string(count));
+}
+void DataManager::SaveTargetsBangCount(int count) {
+  Write(GetTargetsBangCountStrKey(), std::to_string(count));
+}
+void DataManager::SaveTimePauseCount(int count) { Write(GetTimePauseCountStrKey(), std::to_string(count)); }
+void DataManager::SaveMusicMuteValue(int value) { Write(GetMusicMuteStrKey(), std::to_string(value)); }
+void DataManager::SaveSFXMuteValue(int value) { Write(GetSFXMuteStrKey(), std::to_string(value)); }
+void DataManager::SaveLevelsCompletedValue(int value) {
+  Write(GetLevelsCompletedStrKey(), std::to_string(value));
+}
+void DataManager::SaveVibrationStatus(bool status) {
+  Write(GetTimeVibrationStrKey(), std::to_string(CommonUtil::TrueFalseBoolToZeroOne(status)));
+}
+
+// ---- whole-game operations ---------------------------------------------------------------------
+
+int DataManager::GetCollectedStars(const LevelsManager* levelsManager) {
+  if (!levelsManager) return 0;
+  int stars = 0;
+  const int count = static_cast<int>(levelsManager->levels.size());
+  for (int ID = 1; ID <= count; ++ID) {
+    const int n = CommonUtil::LevelStarsNumberEnumToIntNumber(GetLevelStars(ID));
+    if (n >= 1 && n <= 3) stars += n;
+  }
+  return stars;
+}
+
+void DataManager::ResetGame() {
+  LevelsManager* levelsManager = LevelsManager::instance.get();
+  if (!levelsManager) throw std::runtime_error("DataManager.ResetGame: there is no LevelsManager to reset");
+  levelsManager->ResetLevels();
+  PlayerPrefs::DeleteKey(GetLivesIncrementCountStrKey());
+  PlayerPrefs::DeleteKey(GetTargetsBangCountStrKey());
+  PlayerPrefs::DeleteKey(GetTimePauseCountStrKey());
+  PlayerPrefs::DeleteKey(GetSFXMuteStrKey());
+  PlayerPrefs::DeleteKey(GetMusicMuteStrKey());
+  Engine::Log::Info("Game data has been reset");
+}
+
+void DataManager::DetermineLastReachedLevel(LevelsManager::Level* level) {
+  if (!level || level->isLocked) return;
+  const int ID = level->ID;
+  // No level can follow INT_MAX, so nothing can be stored for its successor.
+  if (ID < INT_MAX && PlayerPrefs::HasKey(GetLockedStrKey(ID + 1))) {
+    if (IsLevelLocked(ID + 1)) level->isLastRreached = true;
+  } else if (!PlayerPrefs::HasKey(GetStarsStrKey(ID))) {
+    level->isLastRreached = true;
+  }
+}
+
+ENGINE_REGISTER(DataManager) {}
+
+}  // namespace Swatfall::Utility

@@ -1,0 +1,74 @@
+#pragma once
+// The level catalogue: the authored list of every level together with the player's progress on
+// each. One catalogue lives for the whole run (it survives scene loads); it reads the stored
+// progress once, when it is created, and from then on the win and the game reset update the
+// records in memory and in the store side by side.
+#include <vector>
+
+#include "engine/core/Component.hpp"
+#include "engine/core/Object.hpp"
+
+namespace Swatfall::Utility {
+
+class LevelsManager : public Engine::Component {
+ public:
+  /// One level: its authored setup and the player's progress on it.
+  struct Level {
+    /// Stars earned at a win; the number of stars is the value itself.
+    enum class StarsNumber : int { ZERO = 0, ONE = 1, TWO = 2, THREE = 3 };
+
+    /// A creature to squash and how many of it.
+    struct Target {
+      bool showContents = true;  // authoring display flag, never read by the game
+      int count = 10;
+      Engine::Ref<Engine::GameObject> pathObject;  // creature template
+    };
+
+    /// A path created when the level is played, with the creatures it spawns.
+    struct Path {
+      bool showContents = true;               // authoring display flag, never read by the game
+      Engine::Ref<Engine::GameObject> value;  // path template
+      std::vector<Engine::Ref<Engine::GameObject>> pathObjects;  // creature templates
+    };
+
+    /// The 1-based number of the level chosen for play, shared by the whole game and kept
+    /// across scenes; 0 until a level is chosen. The level button component refers to it as
+    /// `Level::SelectedLevelID`.
+    static inline int SelectedLevelID = 0;
+
+    std::vector<Target> targets;
+    std::vector<Path> paths;
+    int ID = 0;  // 1-based; overwritten at load with the record's position plus one
+    bool randomMode = true;
+    bool isLastRreached = false;
+    bool isLocked = true;
+    StarsNumber starsNumber = StarsNumber::ZERO;
+    int score = 0;
+    int starsTimePeriod = 30;  // seconds per star period; a level lasts four periods
+    int lives = 3;
+
+    /// The in-memory part of the game reset, nothing stored: no stars, no score, only level 1
+    /// unlocked, and level 1 the last reached one.
+    void Reset();
+  };
+
+  /// The one live catalogue; empty before the first one is created.
+  static inline Engine::Ref<LevelsManager> instance;
+
+  std::vector<Level> levels;
+  /// Every level loads unlocked and none is marked last reached; nothing is written either way.
+  bool testMode = false;
+
+  void Awake() override;
+
+  /// Loads the progress of every record from the store (reads only) and numbers the records.
+  void Init();
+  /// The record of `Level::SelectedLevelID`, or null when that number is outside the catalogue.
+  Level* GetCurrentLevel();
+  /// The sum of the stars of all records in memory.
+  int GetCollectedStars() const;
+  /// Resets the progress of every record and stores it: three saves per level.
+  void ResetLevels();
+};
+
+}  // namespace Swatfall::Utility

@@ -1,0 +1,30 @@
+#pragma once
+// Shows a video of the video-advertisement service and, once it was watched or skipped, runs
+// the event list the caller handed over.
+#include <string>
+
+#include "engine/core/Component.hpp"
+#include "engine/platform/AdServices.hpp"
+#include "engine/time/EventList.hpp"
+
+namespace Swatfall::Utility {
+
+class VideoAd : public Engine::Component {
+ public:
+  std::string androidGameID;
+  std::string iosGameID;
+  bool testMode = false;
+  Engine::EventList* onShowAdsEvent = nullptr;
+
+  void Start() override;
+  /// `owner` (optional) owns the list; the list is dropped if the owner dies first.
+  void ShowVideoAd(Engine::EventList* list, Engine::Component* owner = nullptr);
+  Engine::Routine WaitAndShowRoutine();
+
+ private:
+  void HandleShowResult(Engine::VideoAdResult result);
+  Engine::Ref<Engine::Component> listOwner_;
+  bool hasOwner_ = false;
+};
+
+}  // namespace Swatfall::Utility
