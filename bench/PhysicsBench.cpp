@@ -36,15 +36,16 @@ struct Field {
   std::vector<GameObject*> objects;
   std::vector<Vector2> taps;
 
-  /// `count` creatures of about one unit, spread over a portrait play field (18 x 20 units).
-  Field(int count, bool kinematic) {
+  /// `count` turned boxes of `scale` x (0.5 to 1.5) units a side, spread over an 18 x 20 unit
+  /// play field. At scale 1 and 2,000 boxes a point lies in about five boxes at once.
+  Field(int count, bool kinematic, float scale = 1.0f) {
     rt.NewScene("Bench");
     Lcg rng;
     for (int i = 0; i < count; ++i) {
       GameObject& go = rt.CreateObject("Creature");
       go.transform().SetPosition({rng.Next() * 18 - 9, rng.Next() * 20 - 10, 0});
       go.transform().SetLocalEulerAngles({0, 0, rng.Next() * 360});
-      go.AddComponent<BoxCollider2D>().SetSize({0.5f + rng.Next(), 0.5f + rng.Next()});
+      go.AddComponent<BoxCollider2D>().SetSize(Vector2{0.5f + rng.Next(), 0.5f + rng.Next()} * scale);
       if (kinematic) go.AddComponent<Rigidbody2D>().SetBodyType(RigidbodyType2D::Kinematic);
       go.AddComponent<BenchSprite>().sortingOrder = i % 7;
       objects.push_back(&go);
@@ -54,8 +55,9 @@ struct Field {
   }
 };
 
+// Args: box count, box scale in percent.
 void BM_PointQuery(benchmark::State& state) {
-  Field field(static_cast<int>(state.range(0)), true);
+  Field field(static_cast<int>(state.range(0)), true, static_cast<float>(state.range(1)) / 100.0f);
   size_t i = 0, hits = 0;
   for (auto _ : state) {
     Collider2D* c = Physics2D::OverlapPoint(field.rt, field.taps[i++ & 255]);
@@ -64,7 +66,7 @@ void BM_PointQuery(benchmark::State& state) {
   }
   state.counters["hitRate"] = static_cast<double>(hits) / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_PointQuery)->Arg(1000)->Arg(2000);
+BENCHMARK(BM_PointQuery)->Args({1000, 100})->Args({2000, 100})->Args({2000, 50});
 
 // The game's case: every creature moved in this frame's Update, then one tap.
 void BM_MoveAllThenPointQuery(benchmark::State& state) {

@@ -67,6 +67,11 @@ class CommonUtil {
   /// Every active object of the running scenes carrying `tag`, sorted by name character by
   /// character ("Level-1", "Level-10", "Level-2"); equal names come in no fixed order.
   static std::vector<Engine::GameObject*> FindObjectsOfTag(std::string_view tag);
+  /// Builds one target entry: a copy of `targetUITemplate` under `targetUIParent` holding a
+  /// still picture of `childTemplate` (a creature) as its first child, tilted by 20 degrees.
+  /// Returns the entry's transform, or null (changing nothing) when an argument is missing.
+  static Engine::Transform* CreateTargetUI(Engine::GameObject* targetUITemplate, Engine::Transform* targetUIParent,
+                                           Engine::GameObject* childTemplate);
 };
 
 }  // namespace Swatfall::Utility

@@ -90,8 +90,8 @@ void TransformFollow2D::OnReachTarget() {
 }
 
 ENGINE_REGISTER(TransformFollow2D) {
-  Engine::RegisterEnum<TransformFollow2D::FollowMethod>("TransformFollow2D.FollowMethod",
-                                                        {{"LERP", 0}, {"SMOOTH_STEP", 1}, {"MOVE_TOWARDS", 2}});
+  Engine::RegisterEnum<TransformFollow2D::FollowMethod>(
+      "TransformFollow2D.FollowMethod", {{"LERP", 0}, {"SMOOTH_STEP", 1}, {"MOVE_TOWARDS", 2}});
   type.Field("isRunning", &TransformFollow2D::isRunning);
   type.Field("target", &TransformFollow2D::target);
   type.Field("speed", &TransformFollow2D::speed);

@@ -31,7 +31,8 @@ void TransformScale::Run() {
 }
 
 ENGINE_REGISTER(TransformScale) {
-  Engine::RegisterEnum<TransformScale::ScaleMode>("TransformScale.ScaleMode", {{"STRETCHED", 0}, {"PRESERVED", 1}});
+  Engine::RegisterEnum<TransformScale::ScaleMode>("TransformScale.ScaleMode",
+                                                  {{"STRETCHED", 0}, {"PRESERVED", 1}});
   type.Field("scaleMode", &TransformScale::scaleMode);
   type.Field("stretchedScale", &TransformScale::stretchedScale);
   type.Field("aspectRatioScale", &TransformScale::aspectRatioScale);

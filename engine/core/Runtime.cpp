@@ -31,7 +31,8 @@ Runtime::~Runtime() {
   // Scenes go first, while every service their objects may call in OnDestroy still exists.
   UnloadScene(active_);
   UnloadScene(persistent_);
-  graveyard_.clear();
+  routines_.Collect();
+  FreeGraveyard();
   systems_.clear();
   if (current == this) current = nullptr;
 }
@@ -124,6 +125,12 @@ void Runtime::EndOfFrame() {
   for (auto& p : due)
     if (Object* o = p.target.get()) DestroyImmediate(o);
   routines_.Collect();
+  FreeGraveyard();
+}
+
+void Runtime::FreeGraveyard() {
+  // Nothing may keep pointing at freed components.
+  std::erase_if(pendingStart_, [](Component* c) { return c->destroyed(); });
   graveyard_.clear();
 }
 
@@ -149,7 +156,8 @@ void Runtime::ApplySceneLoad() {
 
 Scene& Runtime::NewScene(std::string name) {
   UnloadScene(active_);
-  graveyard_.clear();
+  routines_.Collect();
+  FreeGraveyard();
   active_ = std::make_unique<Scene>(std::move(name), sceneCounter_++);
   return *active_;
 }

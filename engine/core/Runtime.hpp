@@ -147,6 +147,7 @@ class Runtime {
   void RunStarts();
   void RunPass(std::vector<Component*> Scene::Lists::*list, void (Component::*hook)());
   void EndOfFrame();
+  void FreeGraveyard();
   void ApplySceneLoad();
   void Wake(GameObject& root);
   void CollectTransitions(GameObject& go, bool parentActive, std::vector<GameObject*>& on, std::vector<GameObject*>& off);

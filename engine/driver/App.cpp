@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
+
 #include <iostream>
 
 #include "engine/content/AssetDatabase.hpp"
@@ -97,7 +99,10 @@ bool App::StartPlatform(std::string* error) {
   if (options_.headless) {
     // Environment variables beat plain hints; a headless run must never find a display.
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
-    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    // Sound goes nowhere, unless the run captures it to a file (SDL's disk driver).
+    const char* audio = std::getenv("SDL_AUDIODRIVER");
+    if (!audio || std::string_view(audio) != "disk")
+      SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
   }
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     *error = std::string("cannot start SDL video (") + SDL_GetError() + ")" +
@@ -136,7 +141,10 @@ bool App::AddSystems(std::string* error) {
   AppModules::AddPhysics(*this);
   AppModules::AddAnimation(*this);
   AppModules::AddAudio(*this);
-  return AppModules::AddRender(*this, error);
+  if (!AppModules::AddRender(*this, error)) return false;
+  // Before the first scene, so its objects find the ad services from Awake on.
+  AppModules::AddHouseAds(*this);
+  return true;
 }
 
 bool App::LoadFirstScene(std::string* error) {

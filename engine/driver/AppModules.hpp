@@ -15,6 +15,7 @@ void AddUiInput(App& app);
 void AddPhysics(App& app);
 void AddAnimation(App& app);
 void AddAudio(App& app);
+void AddHouseAds(App& app);
 /// Windowed: draws into the app's window every frame; false with `error` if it cannot.
 /// Headless: a software target of the screen size that draws only for screenshots; if that
 /// cannot be made the run goes on without pictures (a warning says why).

@@ -37,7 +37,8 @@ float Cross(Vector2 a, Vector2 b) { return a.x * b.y - a.y * b.x; }
 
 bool SameCorners(const std::array<Vector2, 4>& a, const std::array<Vector2, 4>& b) {
   for (size_t i = 0; i < a.size(); ++i)
-    if (std::fabs(a[i].x - b[i].x) > kCornerTolerance || std::fabs(a[i].y - b[i].y) > kCornerTolerance) return false;
+    if (std::fabs(a[i].x - b[i].x) > kCornerTolerance || std::fabs(a[i].y - b[i].y) > kCornerTolerance)
+      return false;
   return true;
 }
 
@@ -50,6 +51,32 @@ const char* ShapeProblem(const std::array<Vector2, 4>& c) {
   if (e1.Length() < minExtent || e2.Length() < minExtent || std::fabs(Cross(e1, e2)) < minExtent * minExtent)
     return "it is too thin to collide with (at least 0.005 units a side after scaling)";
   return nullptr;
+}
+
+/// Maps a shape's local corners into the frame of its Box2D body, which has no scale, so the
+/// shape carries it. `bodyTransform` is null when the body sits on the shape's own object.
+void ToBodyFrame(const Transform& shape, const Transform* bodyTransform, std::array<Vector2, 4>& corners) {
+  if (!bodyTransform) {
+    // Without a non-uniform scale above it, the object's matrix is its world rotation times its
+    // lossy scale, so in its own frame only the scale remains: no trigonometry per move.
+    bool uniformAbove = true;
+    for (const Transform* p = shape.parent(); p && uniformAbove; p = p->parent())
+      uniformAbove = p->localScale().x == p->localScale().y;
+    if (uniformAbove) {
+      Vector3 s = shape.lossyScale();
+      for (Vector2& p : corners) p = {p.x * s.x, p.y * s.y};
+      return;
+    }
+    bodyTransform = &shape;
+  }
+  Vector3 origin = bodyTransform->position();
+  float angle = bodyTransform->eulerAngles().z * kDeg2Rad;
+  float cs = std::cos(angle), sn = std::sin(angle);
+  const Matrix2D& toWorld = shape.localToWorld();
+  for (Vector2& p : corners) {
+    Vector2 w = toWorld.MultiplyPoint(p) - Vector2{origin.x, origin.y};
+    p = {cs * w.x + sn * w.y, -sn * w.x + cs * w.y};
+  }
 }
 
 std::string Describe(const Component& c) { return c.typeName() + " on \"" + c.gameObject().Path() + "\""; }
@@ -159,7 +186,8 @@ bool PhysicsSystem::PoseFor(Component& c, const Transform& t, PhysicsPose& pose,
   float angle = t.eulerAngles().z * kDeg2Rad;
   if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(angle)) {
     if (!warned)
-      Log::Warning(Describe(c) + ": its position or rotation is not a number; it is left out of physics until both are");
+      Log::Warning(Describe(c) +
+                   ": its position or rotation is not a number; it is left out of physics until both are");
     warned = true;
     return false;
   }
@@ -268,17 +296,10 @@ void PhysicsSystem::RebuildShape(Collider2D& c) {
   Collider2D::Link& l = c.link_;
   b2Body* body = l.rigidbody ? l.rigidbody->link_.body : l.ownBody;
   if (!body) return;
-  // World corners, then into the body's frame (a Box2D body has no scale, so the shape carries it).
-  const Transform& bodyTransform = l.rigidbody ? l.rigidbody->transform() : c.transform();
-  Vector3 origin = bodyTransform.position();
-  float angle = bodyTransform.eulerAngles().z * kDeg2Rad;
-  float cs = std::cos(angle), sn = std::sin(angle);
-  const Matrix2D& toWorld = c.transform().localToWorld();
   std::array<Vector2, 4> corners = c.LocalCorners();
-  for (Vector2& p : corners) {
-    Vector2 w = toWorld.MultiplyPoint(p) - Vector2{origin.x, origin.y};
-    p = {cs * w.x + sn * w.y, -sn * w.x + cs * w.y};
-  }
+  const Transform* bodyTransform = l.rigidbody ? &l.rigidbody->transform() : nullptr;
+  if (bodyTransform == &c.transform()) bodyTransform = nullptr;
+  ToBodyFrame(c.transform(), bodyTransform, corners);
   if (l.fixture && SameCorners(corners, l.bodyCorners)) return;
   if (l.fixture) {
     body->DestroyFixture(l.fixture);
@@ -438,7 +459,8 @@ void PhysicsSystem::OnPhysicsStep(float dt) {
 
 void PhysicsSystem::OnSceneUnloading(Scene& scene) {
   int key = scene.order();
-  auto it = std::find_if(worlds_.begin(), worlds_.end(), [key](const WorldSlot& w) { return w.sceneOrder == key; });
+  auto it =
+      std::find_if(worlds_.begin(), worlds_.end(), [key](const WorldSlot& w) { return w.sceneOrder == key; });
   if (it == worlds_.end()) return;
   // The whole world goes at once; the components about to be destroyed just forget their
   // handles, and those that live on in another scene are rebuilt at the next sync.
@@ -550,7 +572,8 @@ RaycastHit2D PhysicsSystem::Raycast(Vector2 origin, Vector2 direction, float dis
   if (!Finite(origin)) return {};
   if (Collider2D* c = OverlapPoint(origin)) return {c, origin, {}, 0.0f};
   Vector2 dir = direction.Normalized();
-  float length = std::isfinite(distance) ? std::min(distance, Physics2D::kMaxRayLength) : Physics2D::kMaxRayLength;
+  float length =
+      std::isfinite(distance) ? std::min(distance, Physics2D::kMaxRayLength) : Physics2D::kMaxRayLength;
   if (!Finite(dir) || (dir.x == 0.0f && dir.y == 0.0f) || !(length > 0.0f)) return {};
   b2Vec2 from = ToB2(origin), to = ToB2(origin + dir * length);
   ClosestRay best;

@@ -93,8 +93,8 @@ class PhysicsSystem final : public System {
   Runtime& runtime_;
   Vector2 gravity_{0.0f, -9.81f};
   std::vector<WorldSlot> worlds_;
-  std::vector<Rigidbody2D*> bodies_;     // registered (enabled, active) rigid bodies
-  std::vector<Collider2D*> colliders_;   // registered colliders
+  std::vector<Rigidbody2D*> bodies_;    // registered (enabled, active) rigid bodies
+  std::vector<Collider2D*> colliders_;  // registered colliders
   std::vector<Rigidbody2D*> dirtyBodies_;
   std::vector<Collider2D*> dirtyColliders_;
   // Every transform change bumps one shared version clock. Bumping a private transform and

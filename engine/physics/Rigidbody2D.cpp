@@ -23,9 +23,12 @@ std::string Num(float v) {
 
 b2BodyType ToB2(RigidbodyType2D t) {
   switch (t) {
-    case RigidbodyType2D::Kinematic: return b2_kinematicBody;
-    case RigidbodyType2D::Static: return b2_staticBody;
-    case RigidbodyType2D::Dynamic: break;
+    case RigidbodyType2D::Kinematic:
+      return b2_kinematicBody;
+    case RigidbodyType2D::Static:
+      return b2_staticBody;
+    case RigidbodyType2D::Dynamic:
+      break;
   }
   return b2_dynamicBody;
 }
@@ -41,7 +44,8 @@ std::string Rigidbody2D::Where() const { return "Rigidbody2D on \"" + gameObject
 void Rigidbody2D::SetBodyType(RigidbodyType2D type) {
   int v = static_cast<int>(type);
   if (v < 0 || v > 2) {
-    Log::Error(Where() + ": unknown bodyType " + std::to_string(v) + " (Dynamic, Kinematic or Static); using Dynamic");
+    Log::Error(Where() + ": unknown bodyType " + std::to_string(v) +
+               " (Dynamic, Kinematic or Static); using Dynamic");
     type = RigidbodyType2D::Dynamic;
   }
   bodyType_ = type;
@@ -50,7 +54,8 @@ void Rigidbody2D::SetBodyType(RigidbodyType2D type) {
 
 void Rigidbody2D::SetGravityScale(float scale) {
   if (!std::isfinite(scale)) {
-    Log::Warning(Where() + ": gravityScale " + Num(scale) + " is not a number; keeping " + Num(gravityScale_));
+    Log::Warning(Where() + ": gravityScale " + Num(scale) + " is not a number; keeping " +
+                 Num(gravityScale_));
     return;
   }
   gravityScale_ = scale;

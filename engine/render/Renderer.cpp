@@ -35,8 +35,12 @@ std::tuple<int, int, int, int> Renderer::SortKey() const {
 }
 
 bool DrawKeyOf(const GameObject& go, std::tuple<int, int, int, int>& key) {
-  const Renderer* r = go.GetComponent<Renderer>();
-  if (!r || !r->enabled()) r = go.GetComponentInChildren<Renderer>();
+  const Renderer* r = nullptr;
+  for (const Renderer* c : go.GetComponentsInChildren<Renderer>())
+    if (c->enabled()) {
+      r = c;
+      break;
+    }
   if (!r) return false;
   key = r->SortKey();
   return true;

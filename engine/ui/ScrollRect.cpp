@@ -6,6 +6,8 @@
 #include "engine/core/GameObject.hpp"
 #include "engine/core/RectTransform.hpp"
 #include "engine/core/Runtime.hpp"
+#include "engine/ui/ContentSizeFitter.hpp"
+#include "engine/ui/LayoutGroup.hpp"
 
 namespace Engine {
 
@@ -35,6 +37,18 @@ float SmoothDamp(float current, float target, float& speed, float smoothTime, fl
     speed = 0.0f;
   }
   return out;
+}
+
+// The content's own layout runs in its LateUpdate, after this one (it is a child): size it first,
+// so the clamp never sees the empty rect of a list not yet laid out (which would throw away an
+// authored or coded scroll position in the first frame).
+void LayOutContent(RectTransform& c) {
+  GameObject& go = c.gameObject();
+  if (!go.activeInHierarchy()) return;
+  if (auto* group = go.GetComponent<LayoutGroup>(); group && group->enabled())
+    group->SetLayout();
+  else if (auto* fitter = go.GetComponent<ContentSizeFitter>(); fitter && fitter->enabled())
+    fitter->Fit();
 }
 
 void CornersIn(const RectTransform& rt, const Transform* space, Vector2& lo, Vector2& hi) {
@@ -143,6 +157,7 @@ void ScrollRect::OnDrag(PointerEventData& e) {
 void ScrollRect::LateUpdate() {
   RectTransform* c = content.get();
   if (!c) return;
+  LayOutContent(*c);
   const float dt = time().unscaledDeltaTime();
   const Vector2 offset = CalculateOffset({});
   if (!dragging_ && dt > 0.0f && (offset != Vector2{} || velocity_ != Vector2{})) {

@@ -22,7 +22,8 @@ namespace {
 constexpr float kBezierScale = 0.3f;
 
 LevelsManager::Level& CurrentLevel() {
-  LevelsManager::Level* level = LevelsManager::instance ? LevelsManager::instance->GetCurrentLevel() : nullptr;
+  LevelsManager::Level* level =
+      LevelsManager::instance ? LevelsManager::instance->GetCurrentLevel() : nullptr;
   if (!level) throw Engine::MissingReference("current level (LevelsManager)");
   return *level;
 }

@@ -52,14 +52,17 @@ void PathObject::OnDestroy() {
 
 // ---- the hit ---------------------------------------------------------------------------------
 
-void PathObject::OnHit(DestroyMode destroyMode, const std::vector<Engine::Ref<Engine::GameObject>>& destroyEffects,
+void PathObject::OnHit(DestroyMode destroyMode,
+                       const std::vector<Engine::Ref<Engine::GameObject>>& destroyEffects,
                        bool playDestroySFX) {
   GameManager& gm = *GameManager::instance;
   const Engine::Vector3 position = transform().position();
   isDestroying = true;
 
-  if (isTarget && targetIndex != -1) ScoreWanted(position);
-  else ScoreUnwanted(position);
+  if (isTarget && targetIndex != -1)
+    ScoreWanted(position);
+  else
+    ScoreUnwanted(position);
 
   // Untouchable from now on; the animation freezes.
   if (auto* collider = GetComponent<Engine::Collider2D>()) collider->SetEnabled(false);
@@ -129,7 +132,8 @@ void PathObject::SpawnScoreEffect(const Engine::Ref<Engine::GameObject>& effect,
 // ---- effects ---------------------------------------------------------------------------------
 
 void PathObject::ApplyEffect(DestroyMode mode, int effectIndex,
-                             const std::vector<Engine::Ref<Engine::GameObject>>& effects, Engine::Vector3 position) {
+                             const std::vector<Engine::Ref<Engine::GameObject>>& effects,
+                             Engine::Vector3 position) {
   if (effectIndex < 0 || static_cast<size_t>(effectIndex) >= effects.size()) return;
   const auto& entry = effects[static_cast<size_t>(effectIndex)];
   if (!entry) return;
@@ -143,8 +147,10 @@ void PathObject::AttachSmashEffect(Engine::GameObject& fx, Engine::Vector3 posit
     bug->transform().SetParent(nullptr, true);
     bug->transform().SetPosition(position);
     runtime().Destroy(bug, kExplosionLifeSeconds);
-    if (auto* ps = bug->GetComponent<Engine::ParticleSystem>()) ps->startDelay = kExplosionDelaySeconds;
-    else Engine::Log::Error("Smash effect \"" + fx.name() + "\": its BugExplosion child has no ParticleSystem");
+    if (auto* ps = bug->GetComponent<Engine::ParticleSystem>())
+      ps->startDelay = kExplosionDelaySeconds;
+    else
+      Engine::Log::Error("Smash effect \"" + fx.name() + "\": its BugExplosion child has no ParticleSystem");
   } else {
     Engine::Log::Error("Smash effect \"" + fx.name() + "\" has no direct child named \"BugExplosion\"");
   }

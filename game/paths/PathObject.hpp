@@ -47,12 +47,13 @@ class PathObject : public Engine::Component {
   void ReleaseResources();
 
  private:
-  void ApplyEffect(DestroyMode mode, int effectIndex, const std::vector<Engine::Ref<Engine::GameObject>>& effects,
-                   Engine::Vector3 position);
+  void ApplyEffect(DestroyMode mode, int effectIndex,
+                   const std::vector<Engine::Ref<Engine::GameObject>>& effects, Engine::Vector3 position);
   void AttachSmashEffect(Engine::GameObject& fx, Engine::Vector3 position);
   void ScoreWanted(Engine::Vector3 position);
   void ScoreUnwanted(Engine::Vector3 position);
-  void SpawnScoreEffect(const Engine::Ref<Engine::GameObject>& effect, const char* field, Engine::Vector3 position);
+  void SpawnScoreEffect(const Engine::Ref<Engine::GameObject>& effect, const char* field,
+                        Engine::Vector3 position);
 
   Engine::Ref<Engine::Animator> animatorComp;
   bool isDestroying = false;

@@ -63,13 +63,17 @@ void PathObjectMove::NextPoint() {
   current = reverse ? current - 1 : current + 1;
   const int count = path->GetBezierPointsCount();
   if (path->destoryObjectsOnReachEnd && current == count) {
-    if (pathObject) pathObject->DestroyInstance();
-    else runtime().Destroy(&gameObject());
+    if (pathObject)
+      pathObject->DestroyInstance();
+    else
+      runtime().Destroy(&gameObject());
     return;
   }
   if (loop) {
-    if (!reverse && current == count) current = 0;
-    else if (reverse && current == -1) current = count - 1;
+    if (!reverse && current == count)
+      current = 0;
+    else if (reverse && current == -1)
+      current = count - 1;
   }
   MoveTo(current);
 }

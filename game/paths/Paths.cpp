@@ -47,7 +47,8 @@ PathObject* Paths::GetWantedPathObjectNearCenter(float distance) {
 void Paths::SwapPathObjects(Path* path) {
   if (!path) return;
   if (paths.empty()) {
-    Engine::Log::Error("Paths: no path is registered to swap creatures with \"" + path->gameObject().name() + "\"");
+    Engine::Log::Error("Paths: no path is registered to swap creatures with \"" + path->gameObject().name() +
+                       "\"");
     path->allowSwap = false;
     return;
   }

@@ -5,6 +5,7 @@
 
 #include "engine/content/Registry.hpp"
 #include "engine/core/Runtime.hpp"
+#include "engine/physics/Collider2D.hpp"
 #include "engine/physics/Physics2D.hpp"
 #include "engine/platform/Handheld.hpp"
 #include "engine/platform/Input.hpp"
@@ -67,14 +68,15 @@ void GameManager::Start() {
   if (!yourTargetDialog)
     if (Engine::GameObject* d = runtime().Find("YourTargetDialog"))
       yourTargetDialog = Engine::Ref<Dialog>(d->GetComponent<Dialog>());
-  if (!groundObjectsParent) Engine::Log::Warning("Ground Objects Parent is not defined in GameManager component");
+  if (!groundObjectsParent)
+    Engine::Log::Warning("Ground Objects Parent is not defined in GameManager component");
   if (!flyObjectsParent) Engine::Log::Warning("Fly Objects Parent is not defined in GameManager component");
   targetsScore.clear();
   if (!LevelsManager::instance->GetCurrentLevel()) {
     Engine::Log::Warning("You have not select any level");
     return;
   }
-  Engine::Screen::SetSleepTimeout(Engine::Screen::SleepTimeout::NeverSleep);
+  Engine::Screen::SetSleepTimeout(Engine::SleepTimeout::NeverSleep);
   StartCoroutine("Init");
 }
 
@@ -95,14 +97,21 @@ Engine::Routine GameManager::Init() {
     Engine::Transform* counter =
         CommonUtil::CreateTargetUI(templates->targetScoreTemplate.get(), rightPanel.get(), creature);
     TargetScore* score = counter ? counter->GetComponent<TargetScore>() : nullptr;
-    if (!score) throw std::runtime_error("no target counter for target " + std::to_string(i) + " of level " + std::to_string(level->ID) + " (needs the creature, the right panel and a counter template with a TargetScore)");
+    if (!score)
+      throw std::runtime_error(
+          "no target counter for target " + std::to_string(i) + " of level " + std::to_string(level->ID) +
+          " (needs the creature, the right panel and a counter template with a TargetScore)");
     targetsScore.emplace_back(score);
     score->maxValue = t.count;
     score->SetScoreText();
-    Engine::Transform* entry = CommonUtil::CreateTargetUI(templates->targetStageTemplate.get(), targetsList, creature);
+    Engine::Transform* entry =
+        CommonUtil::CreateTargetUI(templates->targetStageTemplate.get(), targetsList, creature);
     Engine::Transform* text = entry ? entry->Find("Counter/Text") : nullptr;
     Engine::Text* label = text ? text->GetComponent<Engine::Text>() : nullptr;
-    if (!label) throw std::runtime_error("the your-targets entry of target " + std::to_string(i) + " has no Counter/Text text widget");
+    if (!label)
+      throw std::runtime_error("the your-targets entry of target " + std::to_string(i) +
+                               " could not be built (needs YourTargetDialog/Targets and a target-stage "
+                               "template whose Counter/Text has a Text)");
     label->SetText(std::to_string(t.count));
   }
   yourTargetDialog->Show(false);
@@ -110,10 +119,13 @@ Engine::Routine GameManager::Init() {
 
   // Step 2: the paths, then play opens.
   level = LevelsManager::instance->GetCurrentLevel();
+  if (!level) throw Engine::MissingReference("current level");
   yourTargetDialog->Hide(false);
   for (size_t i = 0; i < level->paths.size(); ++i) {
     const auto& p = level->paths[i];
-    if (!p.value) throw std::runtime_error("path " + std::to_string(i) + " of level " + std::to_string(level->ID) + " has no path template");
+    if (!p.value)
+      throw std::runtime_error("path " + std::to_string(i) + " of level " + std::to_string(level->ID) +
+                               " has no path template");
     const Engine::GameObject& tpl = *p.value;
     Engine::GameObject* copy = runtime().Instantiate(tpl, tpl.transform().position(), {});
     if (!copy) continue;
@@ -126,7 +138,9 @@ Engine::Routine GameManager::Init() {
   }
   if (pathParent) {
     auto* scale = pathParent->GetComponent<Utility::TransformScale>();
-    if (!scale) throw std::runtime_error("path parent \"" + pathParent->gameObject().name() + "\" has no TransformScale");
+    if (!scale)
+      throw std::runtime_error("path parent \"" + pathParent->gameObject().name() +
+                               "\" has no TransformScale");
     scale->Run();
   }
   Invoke("OnUserBecomesIdle", kIdleWhenPlayOpens);
@@ -153,7 +167,7 @@ void GameManager::OnDisable() {
 }
 
 void GameManager::OnDestroy() {
-  Engine::Screen::SetSleepTimeout(Engine::Screen::SleepTimeout::SystemSetting);
+  Engine::Screen::SetSleepTimeout(Engine::SleepTimeout::SystemSetting);
   if (Cursor::instance) Cursor::instance->DisableTrail();
 }
 

@@ -67,11 +67,12 @@ class GameManager : public Engine::Component {
   static void Vibrate();
 
   Engine::Routine Init();
+  /// Switches the idle hint on; run only as a delayed call by this name.
+  void OnUserBecomesIdle();
 
  private:
   void GameLoop();
   void RayCast(Engine::Vector3 clickPosition);
-  void OnUserBecomesIdle();
   void OnUserBecomesActive();
 };
 

@@ -30,7 +30,8 @@ void TargetHint::Disable() {
 
 void TargetHint::SelectRandomObject() {
   Engine::Ref<PathObject> found;
-  if (Paths::instance) found = Engine::Ref<PathObject>(Paths::instance->GetWantedPathObjectNearCenter(followDistance));
+  if (Paths::instance)
+    found = Engine::Ref<PathObject>(Paths::instance->GetWantedPathObjectNearCenter(followDistance));
   target = found ? Engine::Ref<Engine::Transform>(&found->transform()) : Engine::Ref<Engine::Transform>();
   if (!target) {
     Hide();

@@ -6,7 +6,9 @@
 
 namespace Swatfall::Game {
 
-void TargetScore::SetScoreText() { scoreText->SetText(std::to_string(value) + "/" + std::to_string(maxValue)); }
+void TargetScore::SetScoreText() {
+  scoreText->SetText(std::to_string(value) + "/" + std::to_string(maxValue));
+}
 
 void TargetScore::IncrementValue() {
   ++value;
@@ -25,6 +27,7 @@ ENGINE_REGISTER(TargetScore) {
   type.Field("scoreText", &TargetScore::scoreText);
   type.Method("SetScoreText", &TargetScore::SetScoreText);
   type.Method("IncrementValue", &TargetScore::IncrementValue);
+  type.Method("SetMaxValue", &TargetScore::SetMaxValue);
 }
 
 }  // namespace Swatfall::Game

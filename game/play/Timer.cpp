@@ -74,7 +74,8 @@ void Timer::Wait() {
 void Timer::ApplyTime() {
   if (!uiText) return;
   uiText->color = timeInSeconds <= kRedFromSeconds ? Utility::Colors::redColor : timeInitialColor;
-  uiText->SetText(GetNumberWithZeroFormat(timeInSeconds / 60) + ":" + GetNumberWithZeroFormat(timeInSeconds % 60));
+  uiText->SetText(GetNumberWithZeroFormat(timeInSeconds / 60) + ":" +
+                  GetNumberWithZeroFormat(timeInSeconds % 60));
 }
 
 ENGINE_REGISTER(Timer) {

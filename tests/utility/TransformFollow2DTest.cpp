@@ -1,9 +1,8 @@
-#include "utility/TransformFollow2D.hpp"
-
 #include <gtest/gtest.h>
 
 #include "engine/core/Runtime.hpp"
 #include "engine/platform/Log.hpp"
+#include "utility/TransformFollow2D.hpp"
 
 namespace {
 
@@ -16,12 +15,12 @@ TEST(TransformFollow2DEase, OneAxisStep) {
     FM method;
     float current, goal, t, expected;
   } cases[] = {
-      {FM::LERP, 0, 10, 0.02f, 0.2f},           // 2 percent of the gap: 10 becomes 9.8
-      {FM::LERP, 0, 10, 1.5f, 10},              // t above 1 lands on the goal
-      {FM::SMOOTH_STEP, 0, 10, 0.5f, 5},        // 3s^2 - 2s^3 at 0.5
-      {FM::SMOOTH_STEP, 2, 10, 0.25f, 3.25f},   // s = 0.15625
+      {FM::LERP, 0, 10, 0.02f, 0.2f},          // 2 percent of the gap: 10 becomes 9.8
+      {FM::LERP, 0, 10, 1.5f, 10},             // t above 1 lands on the goal
+      {FM::SMOOTH_STEP, 0, 10, 0.5f, 5},       // 3s^2 - 2s^3 at 0.5
+      {FM::SMOOTH_STEP, 2, 10, 0.25f, 3.25f},  // s = 0.15625
       {FM::SMOOTH_STEP, 2, 10, 2.0f, 10},
-      {FM::MOVE_TOWARDS, 0, 10, 0.1f, 0.1f},    // speed 5 at 0.02 s
+      {FM::MOVE_TOWARDS, 0, 10, 0.1f, 0.1f},  // speed 5 at 0.02 s
       {FM::MOVE_TOWARDS, 0, -10, 0.1f, -0.1f},
       {FM::MOVE_TOWARDS, 9.95f, 10, 0.1f, 10},  // closer than a step: exactly on the goal
       {static_cast<FM>(7), 3, 10, 0.1f, 0},     // unknown rule

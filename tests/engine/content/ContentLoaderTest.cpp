@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/Recorder.hpp"
+#include "support/Recorder.hpp"
 #include "engine/content/AssetDatabase.hpp"
 #include "engine/core/Runtime.hpp"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/Recorder.hpp"
+#include "support/Recorder.hpp"
 #include "engine/core/Runtime.hpp"
 
 using namespace Engine;

@@ -1,4 +1,4 @@
-#include "core/Recorder.hpp"
+#include "support/Recorder.hpp"
 
 namespace EngineTest {
 

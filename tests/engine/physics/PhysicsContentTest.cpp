@@ -7,7 +7,6 @@
 #include <fstream>
 
 #include "PhysicsTestSupport.hpp"
-
 #include "engine/content/Registry.hpp"
 #include "engine/core/Scene.hpp"
 #include "engine/platform/Log.hpp"

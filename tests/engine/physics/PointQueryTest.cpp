@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "PhysicsTestSupport.hpp"
-
 #include "engine/platform/Log.hpp"
 
 namespace {
@@ -62,6 +61,15 @@ TEST_F(PointQueryTest, ChildCollidersSitWhereTheirParentsPutThem) {
   EXPECT_EQ(At({1, 0}), nullptr);
   EXPECT_EQ(At({11, 0}), nullptr);
 
+  // A turned child under a stretched parent is stretched along the parent's axes, not its own.
+  GameObject& stretched = rt.CreateObject("Stretched");
+  stretched.transform().SetLocalPosition({20, 0, 0});
+  stretched.transform().SetLocalScale({2, 1, 1});
+  GameObject& turned = Box("Turned", {0, 0}, &stretched);
+  turned.transform().SetLocalEulerAngles({0, 0, 90});
+  EXPECT_EQ(At({20.9f, 0}), &turned);
+  EXPECT_EQ(At({20, 0.7f}), nullptr);
+
   // Moving the parents moves the children, and their query results, at once.
   withBody.transform().SetLocalPosition({0, -5, 0});
   plain.transform().SetLocalEulerAngles({0, 0, 180});
@@ -84,7 +92,9 @@ TEST_F(PointQueryTest, PicksTheColliderDrawnOnTop) {
   } cases[] = {
       {"higher order in layer", {{true, "Default", 5}, {true, "Default", 1}}, 0},
       {"higher sorting layer beats order", {{true, "Effects", 0}, {true, "Default", 9}}, 0},
-      {"equal keys: later in the tree", {{true, "Default", 0}, {true, "Default", 0}, {true, "Default", 0}}, 2},
+      {"equal keys: later in the tree",
+       {{true, "Default", 0}, {true, "Default", 0}, {true, "Default", 0}},
+       2},
       {"drawn beats undrawn, even later ones", {{false, "", 0}, {true, "Background", -5}, {false, "", 0}}, 1},
       {"none drawn: later in the tree", {{false, "", 0}, {false, "", 0}}, 1},
   };

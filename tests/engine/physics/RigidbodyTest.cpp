@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "PhysicsTestSupport.hpp"
-
 #include "engine/platform/Log.hpp"
 
 namespace {

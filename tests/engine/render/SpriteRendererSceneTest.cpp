@@ -30,9 +30,9 @@ struct PlacementCase {
 
 void PrintTo(const PlacementCase& c, std::ostream* os) { *os << c.name; }
 
-class SpritePlacement : public SceneFixture, public ::testing::WithParamInterface<PlacementCase> {};
+class SceneSpritePlacement : public SceneFixture, public ::testing::WithParamInterface<PlacementCase> {};
 
-TEST_P(SpritePlacement, ShowsTransformAndFlips) {
+TEST_P(SceneSpritePlacement, ShowsTransformAndFlips) {
   const PlacementCase& c = GetParam();
   SpriteRenderer& sr = AddSprite("Quad", c.file);
   sr.transform().SetLocalPosition(c.position);
@@ -47,7 +47,7 @@ TEST_P(SpritePlacement, ShowsTransformAndFlips) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, SpritePlacement,
+    Cases, SceneSpritePlacement,
     ::testing::Values(
         // A world offset of (2, 3) is 32 pixels right and 48 up.
         PlacementCase{

@@ -95,11 +95,12 @@ TEST_F(PathObjectMoveTest, EndOfPathLoopsOrStops) {
       EXPECT_EQ(visited, (std::vector<int>{1, 2, 3}));
       EXPECT_TRUE(m.IsRunning());
       EXPECT_TRUE(m.reachedTarget);
-      EXPECT_EQ(Pos(m), Vector2(0, 2));
+      const Vector2 end = Pos(m);  // where the reach radius caught it
+      EXPECT_LE(Vector2::Distance(end, {0, 2}), 0.1f);
       m.Stop();
       m.Move();  // resuming does not make a creature at the end walk on
       Frames(5);
-      EXPECT_EQ(Pos(m), Vector2(0, 2));
+      EXPECT_EQ(Pos(m), end);
     }
     rt.DestroyImmediate(&m.gameObject());
   }

@@ -146,10 +146,10 @@ TEST_F(PathObjectTest, SmashLingersWithItsEffectAndSendsTheExplosionAway) {
   Frames(110);  // 1.83 s
   EXPECT_TRUE(go);
   EXPECT_EQ(po.transform().position(), at);  // lies still
-  Frames(12);   // past 2 s
+  Frames(12);                                // past 2 s
   EXPECT_FALSE(go);
   EXPECT_TRUE(explosion);
-  Frames(60);   // past 3 s
+  Frames(60);  // past 3 s
   EXPECT_FALSE(explosion);
 }
 

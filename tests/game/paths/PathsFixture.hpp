@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/content/AssetDatabase.hpp"
 #include "engine/core/Runtime.hpp"
 #include "engine/platform/Application.hpp"
 #include "engine/platform/Random.hpp"
@@ -34,7 +35,10 @@ struct PathsFixture : ::testing::Test {
   GameManager* gm = nullptr;
   LevelsManager* levels = nullptr;
 
+  bool wasPlaying = false;
+
   void SetUp() override {
+    wasPlaying = Application::isPlaying();
     Application::SetPlaying(true);
     Random::InitState(7);
     ASSERT_TRUE(rt.LoadSceneNow("Play"));
@@ -50,7 +54,10 @@ struct PathsFixture : ::testing::Test {
     LevelsManager::instance = Ref<LevelsManager>(levels);
     LevelsManager::Level::SelectedLevelID = 1;
   }
-  void TearDown() override { LevelsManager::Level::SelectedLevelID = 0; }
+  void TearDown() override {
+    LevelsManager::Level::SelectedLevelID = 0;
+    Application::SetPlaying(wasPlaying);
+  }
 
   LevelsManager::Level& level() { return levels->levels[0]; }
   Paths& registry() { return *Paths::instance; }

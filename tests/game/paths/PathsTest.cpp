@@ -55,8 +55,8 @@ TEST_F(PathsRegistryTest, CreatureSpawnedAfterThePauseWalks) {
 
 TEST_F(PathsRegistryTest, WantedCreatureNearTheCentre) {
   EXPECT_EQ(registry().GetWantedPathObjectNearCenter(6), nullptr);  // empty pool
-  Creature({0, 5.0f, 0}, false);                                      // not wanted
-  PathObject& inside = Creature({3.54f, -4.76f, 0}, true);            // 5.93 away
+  Creature({0, 5.0f, 0}, false);                                    // not wanted
+  PathObject& inside = Creature({3.54f, -4.76f, 0}, true);          // 5.93 away
   Creature({0, -6.1f, 0}, true);
   for (float d : {6.0f, -6.0f}) EXPECT_EQ(registry().GetWantedPathObjectNearCenter(d), &inside) << d;
   EXPECT_EQ(registry().GetWantedPathObjectNearCenter(5.5f), nullptr);

@@ -1,0 +1,119 @@
+// The real executable in a real window: under a virtual X server it opens its window, renders
+// for two seconds, writes a screenshot of what the window showed and exits cleanly.
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+/// `name` found on PATH, or empty.
+fs::path FindOnPath(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::stringstream dirs(path ? path : "");
+  for (std::string dir; std::getline(dirs, dir, ':');) {
+    if (dir.empty()) continue;
+    const fs::path candidate = fs::path(dir) / name;
+    if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+  }
+  return {};
+}
+
+struct Outcome {
+  bool finished = false;
+  int status = -1;  // exit status when it exited normally
+};
+
+/// Runs `argv` in a process group of its own with `env`, killing the group after `limit`.
+Outcome RunWithin(const std::vector<std::string>& args, const std::vector<std::string>& env,
+                  std::chrono::seconds limit) {
+  std::vector<char*> argv, envp;
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+  envp.push_back(nullptr);
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
+  posix_spawnattr_setpgroup(&attr, 0);
+  pid_t pid = 0;
+  const int rc = posix_spawn(&pid, argv[0], nullptr, &attr, argv.data(), envp.data());
+  posix_spawnattr_destroy(&attr);
+  Outcome out;
+  if (rc != 0) return out;
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  int status = 0;
+  while (::waitpid(pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      ::kill(-pid, SIGKILL);
+      ::waitpid(pid, &status, 0);
+      return out;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  out.finished = true;
+  out.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return out;
+}
+
+/// The current environment without the ctest's dummy video driver, so SDL finds the X server.
+std::vector<std::string> WindowEnvironment() {
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e)
+    if (std::strncmp(*e, "SDL_VIDEODRIVER=", 16) != 0) env.emplace_back(*e);
+  return env;
+}
+
+TEST(Window, RendersTwoSecondsUnderXvfbAndWritesTheScreenshot) {
+  const fs::path xvfbRun = FindOnPath("xvfb-run");
+  if (xvfbRun.empty()) GTEST_SKIP() << "xvfb-run is not installed";
+
+  const fs::path dir = fs::path(testing::TempDir()) / ("swatfall_window_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "data");
+  const fs::path shot = dir / "window.png";
+
+  const Outcome run = RunWithin({xvfbRun.string(), "-a", "-s", "-screen 0 1280x1024x24", SWATFALL_EXE,
+                                 "--data-dir", (dir / "data").string(), "--frames", "120", "--screenshot",
+                                 shot.string()},
+                                WindowEnvironment(), std::chrono::seconds(90));
+  ASSERT_TRUE(run.finished) << "the windowed run did not end within 90 s";
+  ASSERT_EQ(run.status, 0);
+  ASSERT_TRUE(fs::exists(shot)) << shot;
+
+  SDL_Surface* loaded = IMG_Load(shot.c_str());
+  ASSERT_NE(loaded, nullptr) << IMG_GetError();
+  SDL_Surface* image = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(loaded);
+  ASSERT_NE(image, nullptr);
+  EXPECT_GT(image->w, 0);
+  EXPECT_GT(image->h, 0);
+  // A drawn frame, not one flat colour (a window never drawn into, or only cleared).
+  std::set<std::uint32_t> colours;
+  for (int y = 0; y < image->h && colours.size() < 64; y += 3) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(image->pixels) +
+                                                             static_cast<size_t>(y) * image->pitch);
+    for (int x = 0; x < image->w; x += 3) colours.insert(row[x]);
+  }
+  SDL_FreeSurface(image);
+  EXPECT_GE(colours.size(), 16u) << "the screenshot is (nearly) one colour";
+  fs::remove_all(dir);
+}
+
+}  // namespace

@@ -1,0 +1,46 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
+#include "engine/content/AssetDatabase.hpp"
+#include "engine/core/Runtime.hpp"
+#include "game/paths/Path.hpp"
+
+namespace {
+
+using namespace Engine;
+using Swatfall::Game::Path;
+
+// The game's own path templates: every one loads, builds its polyline, and lets its
+// creatures enter and leave out of sight (the view is 11.25 x 20 units around the origin).
+TEST(PathContent, EveryAuthoredPathEntersAndLeavesOffScreen) {
+  Runtime rt(SWATFALL_SOURCE_CONTENT);
+  rt.NewScene("Content");
+  auto offScreen = [](Vector3 p) { return std::fabs(p.x) > 5.625f + 0.5f || std::fabs(p.y) > 10.0f + 0.5f; };
+  int count = 0;
+  for (const auto& e : std::filesystem::directory_iterator(SWATFALL_SOURCE_CONTENT "/templates/paths")) {
+    const std::string name = "paths/" + e.path().stem().string();
+    SCOPED_TRACE(name);
+    std::string err;
+    GameObject* t = rt.assets().Template(name, &err);
+    ASSERT_NE(t, nullptr) << err;
+    Path* path = rt.Instantiate(*t, t->transform().position(), {})->GetComponent<Path>();
+    ASSERT_NE(path, nullptr);
+    const auto& line = path->GetBezierPoints();
+    ASSERT_GE(line.size(), path->points.size());
+    EXPECT_TRUE(offScreen(line.front()));
+    EXPECT_TRUE(offScreen(line.back()));
+    for (const Vector3& p : line) {  // no handle swings far out of the play field
+      EXPECT_LT(std::fabs(p.x), 9.0f);
+      EXPECT_LT(std::fabs(p.y), 13.0f);
+    }
+    EXPECT_EQ(path->instantiateMode, Path::InstantiateMode::LOOP);
+    EXPECT_GT(path->objectsSpeed, 0.0f);
+    ++count;
+  }
+  EXPECT_GE(count, 12);
+}
+
+}  // namespace
