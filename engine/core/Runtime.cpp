@@ -91,12 +91,14 @@ void Runtime::RunStarts() {
     int sb = b->gameObject().scene() ? b->gameObject().scene()->order() : 0;
     return sa != sb ? sa < sb : a->treeIndex_ < b->treeIndex_;
   });
-  for (Component* c : ready) c->started_ = true;
-  pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(),
-                                     [](Component* c) { return c->destroyed() || c->started_; }),
-                      pendingStart_.end());
-  for (Component* c : ready)
-    if (!c->destroyed() && c->isActiveAndEnabled()) Guard("Start", c, [c] { c->Start(); });
+  // Marked one at a time: an earlier Start may deactivate a later component, which then
+  // keeps waiting for its first active frame.
+  for (Component* c : ready) {
+    if (c->destroyed() || c->started_ || !c->isActiveAndEnabled()) continue;
+    c->started_ = true;
+    Guard("Start", c, [c] { c->Start(); });
+  }
+  std::erase_if(pendingStart_, [](Component* c) { return c->destroyed() || c->started_; });
 }
 
 void Runtime::RunPass(std::vector<Component*> Scene::Lists::*list, void (Component::*hook)()) {

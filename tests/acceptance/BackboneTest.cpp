@@ -5,6 +5,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -40,12 +41,16 @@ RunResult RunGame(const TempDir& dir, std::vector<std::string> args) {
   RunResult r;
   int rc = posix_spawn(&pid, SWATFALL_EXE, &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return r;
+  if (rc != 0) {
+    r.err = std::string("cannot start ") + SWATFALL_EXE + ": " + std::strerror(rc);
+    return r;
+  }
   int status = 0;
   waitpid(pid, &status, 0);
   r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   r.out = Slurp(outFile);
   r.err = Slurp(errFile);
+  if (WIFSIGNALED(status)) r.err += "\nkilled by signal " + std::to_string(WTERMSIG(status));
   r.events = ParseLines(r.out);
   return r;
 }

@@ -1,5 +1,6 @@
 // The real executable in a real window: under a virtual X server it opens its window, renders
-// for two seconds, writes a screenshot of what the window showed and exits cleanly.
+// the gallery scene (every widget and effect, tests/data/gallery) for two seconds, writes a
+// screenshot of what the window showed and exits cleanly.
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -90,6 +91,7 @@ TEST(Window, RendersTwoSecondsUnderXvfbAndWritesTheScreenshot) {
   const fs::path shot = dir / "window.png";
 
   const Outcome run = RunWithin({xvfbRun.string(), "-a", "-s", "-screen 0 1280x1024x24", SWATFALL_EXE,
+                                 "--content", std::string(SWATFALL_TEST_DATA) + "/gallery", "--scene", "Gallery",
                                  "--data-dir", (dir / "data").string(), "--frames", "120", "--screenshot",
                                  shot.string()},
                                 WindowEnvironment(), std::chrono::seconds(90));

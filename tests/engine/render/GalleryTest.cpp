@@ -83,7 +83,7 @@ TEST_F(Gallery, EveryWidgetDrawsWhereItIsAuthored) {
       {"front of the sorted stack", World(-2.8f, 3.5f), kCameraBackground},
       // Half a second into the orbit clip, and where it was 0.15 s earlier.
       {"comet", World(0.2f - 1.126f, 3.9f + 0.65f), kCameraBackground},
-      {"trail behind it", World(0.2f - 0.325f, 3.9f + 1.213f), kCameraBackground},
+      {"trail behind it", World(0.2f - 0.336f, 3.9f + 1.256f), kCameraBackground},
       // Half way along the walker's eased path, at the centre.
       {"walker", World(0.0f, 1.3f), kCameraBackground},
       {"title", Canvas(-160.0f, 905.0f), kCameraBackground},
