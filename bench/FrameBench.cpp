@@ -83,6 +83,15 @@ float SwayAt(double seconds) {
 }
 int FrameAt(double seconds) { return seconds - std::floor(seconds) < 0.5 ? 0 : 1; }
 
+// FRAMEBENCH_PICTURES=DIR writes the last frame of each drawing benchmark there, to check by eye
+// that both draw the same picture.
+void SavePicture(Graphics& g, const char* name) {
+  const char* dir = std::getenv("FRAMEBENCH_PICTURES");
+  if (!dir || !*dir) return;
+  std::string error;
+  if (!g.SavePNG(std::string(dir) + "/" + name + ".png", &error)) std::fprintf(stderr, "FrameBench: %s\n", error.c_str());
+}
+
 void Require(bool ok, const std::string& what) {
   if (ok) return;
   std::fprintf(stderr, "FrameBench: %s\n", what.c_str());
@@ -147,6 +156,7 @@ struct EngineScene {
           auto& text = go.AddComponent<Text>();
           text.fontSize = kFontSize;
           text.horizontalOverflow = HorizontalWrapMode::Overflow;
+          text.alignment = TextAnchor::MiddleCenter;
           text.SetText(kLabel);
           break;
         }
@@ -171,6 +181,7 @@ void BM_EngineFrame(benchmark::State& state) {
   Require(scene.render->framesDrawn() - before == static_cast<long long>(state.iterations()),
           "the engine did not draw every frame");
   state.counters["rasterisations"] = double(scene.render->graphics().cacheStats().rasterisations);
+  SavePicture(scene.render->graphics(), "engine");
 }
 BENCHMARK(BM_EngineFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
@@ -192,7 +203,9 @@ void BM_SameQuadsRawSdl(benchmark::State& state) {
   auto g = Graphics::CreateHeadless(kWidth, kHeight);
   SDL_Renderer* r = g->sdlRenderer();
   const float spritePx = kSpriteWorldSize * kPixelsPerUnit;
-  const int spriteEdge = int(std::lround(spritePx));
+  // SDL's software renderer draws at the truncated destination size; a texture of exactly that
+  // size skips a scaling pass per sprite, as the engine's cache arranges for its own textures.
+  const int spriteEdge = int(spritePx);
   SDL_Texture* frames[2] = {Rasterise(r, "ant_0", spriteEdge, spriteEdge), Rasterise(r, "ant_1", spriteEdge, spriteEdge)};
   SDL_Texture* star = Rasterise(r, "star_on", int(kImageSize), int(kImageSize));
   SDL_Texture* button = Rasterise(r, "button_blue", int(kButtonWidth), int(kButtonHeight));
@@ -233,6 +246,7 @@ void BM_SameQuadsRawSdl(benchmark::State& state) {
     SDL_RenderFlush(r);
     ++frame;
   }
+  SavePicture(*g, "raw");
   for (SDL_Texture* t : {frames[0], frames[1], star, button}) SDL_DestroyTexture(t);
 }
 BENCHMARK(BM_SameQuadsRawSdl)->Unit(benchmark::kMillisecond)->MinTime(2.0);

@@ -60,9 +60,9 @@ AssetDatabase::~AssetDatabase() = default;
 void AssetDatabase::RegisterAssetKind(AssetKind kind) { Kinds().push_back(std::move(kind)); }
 
 std::string AssetDatabase::RelativeName(const fs::path& p) const {
-  std::error_code ec;
-  fs::path rel = fs::relative(p, root_.parent_path(), ec);
-  return ec || rel.empty() ? p.string() : rel.generic_string();
+  // Lexical, so a content folder reached through a link is still named as the author knows it.
+  fs::path rel = p.lexically_relative(root_.parent_path());
+  return rel.empty() || *rel.begin() == ".." ? p.generic_string() : rel.generic_string();
 }
 
 bool AssetDatabase::ReadJson(const fs::path& file, json& out, std::string* error) {

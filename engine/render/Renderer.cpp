@@ -34,13 +34,21 @@ std::tuple<int, int, int, int> Renderer::SortKey() const {
   return {SortingLayers::IndexOf(sortingLayerName), sortingOrder, s ? s->order() : 0, treeIndex()};
 }
 
+namespace {
+// The first enabled renderer on `go` or below it, depth first; no allocation, since the point
+// query asks this for every candidate.
+const Renderer* FirstEnabledRenderer(const GameObject& go) {
+  if (!go.activeInHierarchy() && !go.isTemplate()) return nullptr;
+  for (const auto& c : go.components())
+    if (auto* r = dynamic_cast<const Renderer*>(c.get()); r && r->enabled() && !r->destroyed()) return r;
+  for (const auto& ch : go.children())
+    if (const Renderer* r = FirstEnabledRenderer(*ch)) return r;
+  return nullptr;
+}
+}  // namespace
+
 bool DrawKeyOf(const GameObject& go, std::tuple<int, int, int, int>& key) {
-  const Renderer* r = nullptr;
-  for (const Renderer* c : go.GetComponentsInChildren<Renderer>())
-    if (c->enabled()) {
-      r = c;
-      break;
-    }
+  const Renderer* r = FirstEnabledRenderer(go);
   if (!r) return false;
   key = r->SortKey();
   return true;

@@ -55,9 +55,9 @@ RunResult RunGame(const TempDir& dir, std::vector<std::string> args) {
   return r;
 }
 
-/// The events of a run up to (not including) the first event named `marker` after `from`.
-size_t IndexOf(const RunResult& r, const std::string& event, size_t from = 0) {
-  for (size_t i = from; i < r.events.size(); ++i)
+/// Position of the first event named `event` (the event count when there is none).
+size_t IndexOf(const RunResult& r, const std::string& event) {
+  for (size_t i = 0; i < r.events.size(); ++i)
     if (r.events[i].value("event", "") == event) return i;
   return r.events.size();
 }
@@ -115,7 +115,7 @@ TEST(Backbone, MenuRoundTripAndExitDialog) {
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(r.Named("error").empty()) << r.out;
   for (const auto& e : r.Named("log"))
-    EXPECT_NE(e["level"], "error") << e.dump();
+    EXPECT_EQ(e["level"], "info") << "the menus run without warnings or errors: " << e.dump();
 
   EXPECT_EQ(SceneNames(r), (std::vector<std::string>{"Main", "Levels", "Main"}));
 
