@@ -43,11 +43,22 @@ bool RenderSystem::SaveScreenshot(const std::filesystem::path& path, std::string
   return graphics_->SavePNG(path, error);
 }
 
+namespace {
+// True when an enabled renderer above draws this one (a sprite inside a UI canvas).
+bool DrawnByAncestor(const Renderer& r) {
+  for (const GameObject* g = r.gameObject().parent(); g; g = g->parent())
+    for (const auto& c : g->components())
+      if (auto* a = dynamic_cast<const Renderer*>(c.get()); a && a->enabled() && a->drawsChildRenderers()) return true;
+  return false;
+}
+}  // namespace
+
 void RenderSystem::CollectScene(Scene& scene) {
   for (Component* c : scene.lists().all) {
     if (c->destroyed() || !c->isActiveAndEnabled()) continue;
-    if (auto* r = dynamic_cast<Renderer*>(c))
-      keyed_.emplace_back(r->SortKey(), r);
+    if (auto* r = dynamic_cast<Renderer*>(c)) {
+      if (!DrawnByAncestor(*r)) keyed_.emplace_back(r->SortKey(), r);
+    }
     else if (auto* cam = dynamic_cast<Camera*>(c))
       cameras_.push_back(cam);
   }

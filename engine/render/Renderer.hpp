@@ -44,6 +44,12 @@ class Renderer : public Component {
   int sortingOrder = 0;
 
   virtual void Draw(RenderContext& ctx) = 0;
+  /// A renderer that draws the renderers below it itself (a UI canvas): the render system then
+  /// leaves them out of the world's sort.
+  virtual bool drawsChildRenderers() const { return false; }
+  /// Drawing inside a canvas, in the canvas's tree order. Canvas space counts in canvas pixels,
+  /// so a sprite shows at its natural pixel size there, as UI images do. Draws nothing by default.
+  virtual void DrawInCanvas(RenderContext&) {}
   /// Sort key: layer, order, then the tree order (filled in by the render system).
   std::tuple<int, int, int, int> SortKey() const;
 };

@@ -41,6 +41,15 @@ void SpriteRenderer::Draw(RenderContext& ctx) {
   ctx.graphics.DrawSpriteAffine(*sprite_, ctx.worldToScreen * SpriteToWorld(), color);
 }
 
+void SpriteRenderer::DrawInCanvas(RenderContext& ctx) {
+  if (!sprite_ || color.a <= 0.0f) return;
+  // One canvas pixel per sprite pixel: scale the sprite's local frame by its pixels per unit.
+  const float ppu = sprite_->pixelsPerUnit;
+  const Matrix2D local = transform().worldToLocal() * SpriteToWorld();
+  const Matrix2D scaled = transform().localToWorld() * Matrix2D{ppu, 0, 0, ppu, 0, 0} * local;
+  ctx.graphics.DrawSpriteAffine(*sprite_, ctx.worldToScreen * scaled, color);
+}
+
 ENGINE_REGISTER(SpriteRenderer) {
   type.Base("Renderer");
   type.Property("sprite", &SpriteRenderer::sprite, &SpriteRenderer::SetSprite);

@@ -25,6 +25,7 @@ class SpriteRenderer : public Renderer {
   Rect bounds() const;
 
   void Draw(RenderContext& ctx) override;
+  void DrawInCanvas(RenderContext& ctx) override;
 
  private:
   std::shared_ptr<Sprite> sprite_;

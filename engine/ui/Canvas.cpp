@@ -112,7 +112,9 @@ void Canvas::Draw(RenderContext& ctx) {
   FitToCamera(ctx.camera);
   UiDrawContext ui{ctx.graphics, ctx.worldToScreen, 1.0f, 1.0f, false, {}};
   ui.canvasToPixels = UiGeometry::ScaleY(ctx.worldToScreen) * worldPerCanvasPixel();
+  drawing_ = &ctx;
   DrawNode(gameObject(), ui, true);
+  drawing_ = nullptr;
 }
 
 void Canvas::DrawNode(GameObject& go, UiDrawContext& ui, bool isRoot) {
@@ -128,8 +130,13 @@ void Canvas::DrawNode(GameObject& go, UiDrawContext& ui, bool isRoot) {
   }
   if (parts.layout) parts.layout->SetLayout();
   for (const auto& c : go.components()) {
-    auto* g = dynamic_cast<Graphic*>(c.get());
-    if (g && !g->destroyed() && g->enabled() && !parts.hideOwnGraphics) g->DrawGraphic(ui);
+    if (c->destroyed() || !c->enabled() || parts.hideOwnGraphics) continue;
+    if (auto* g = dynamic_cast<Graphic*>(c.get())) {
+      g->DrawGraphic(ui);
+    } else if (auto* r = dynamic_cast<Renderer*>(c.get()); r && r != this && drawing_ &&
+                                                           !dynamic_cast<Canvas*>(r)) {
+      r->DrawInCanvas(*drawing_);  // e.g. a creature's picture in a target counter
+    }
   }
   const bool clippingBefore = ui.clipping;
   const Rect clipBefore = ui.clip;

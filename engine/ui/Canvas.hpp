@@ -29,6 +29,7 @@ class Canvas : public Renderer {
   void OnEnable() override;
   void LateUpdate() override;
   void Draw(RenderContext& ctx) override;
+  bool drawsChildRenderers() const override { return true; }
 
   /// Sizes and places a root canvas over `camera`'s view; nested canvases are left alone.
   /// Moves nothing when already in place, so transform caches keep.
@@ -47,6 +48,7 @@ class Canvas : public Renderer {
 
  private:
   void DrawNode(GameObject& go, UiDrawContext& ui, bool isRoot);
+  RenderContext* drawing_ = nullptr;  // the frame being drawn, for sprites inside the canvas
 };
 
 }  // namespace Engine

@@ -1,5 +1,8 @@
 #include "game/paths/PathObject.hpp"
 
+#include "engine/render/SpriteAsset.hpp"
+#include "engine/render/SpriteRenderer.hpp"
+
 #include <algorithm>
 #include <stdexcept>
 #include <string>
@@ -75,6 +78,8 @@ void PathObject::OnHit(DestroyMode destroyMode,
     Engine::Vector3 s = transform().localScale();
     transform().SetLocalScale({s.x * kSmashStretchX, s.y, s.z});
     if (pathObjectMove) pathObjectMove->Stop();
+    if (squashedSprite)
+      if (auto* sr = GetComponent<Engine::SpriteRenderer>()) sr->SetSprite(squashedSprite);
     runtime().Destroy(&gameObject(), kSmashLingerSeconds);
     effectIndex = kSmashEffect;
   } else if (destroyMode == DestroyMode::RAY) {
@@ -211,6 +216,7 @@ ENGINE_REGISTER(PathObject) {
   type.Field("isTarget", &PathObject::isTarget);
   type.Field("targetIndex", &PathObject::targetIndex);
   type.Field("pathObjectMove", &PathObject::pathObjectMove);
+  type.Field("squashedSprite", &PathObject::squashedSprite);
   type.Method("DestroyInstance", &PathObject::DestroyInstance);
   type.Method("SetAnimatorSpeed", &PathObject::SetAnimatorSpeed);
   type.Method("Move", &PathObject::Move);

@@ -3,10 +3,16 @@
 // does to the score, the lives, the target counters and the creature itself.
 #include <vector>
 
+#include <memory>
+
 #include "engine/core/Component.hpp"
 
 namespace Engine {
 class Animator;
+}
+
+namespace Engine {
+class Sprite;
 }
 
 namespace Swatfall::Game {
@@ -25,6 +31,8 @@ class PathObject : public Engine::Component {
   int targetIndex = -1;
   /// The mover of the same object, taken when the component is created.
   Engine::Ref<PathObjectMove> pathObjectMove;
+  /// The flattened look shown while a squashed creature lies still (optional).
+  std::shared_ptr<Engine::Sprite> squashedSprite;
 
   void Awake() override;
   void OnDestroy() override;

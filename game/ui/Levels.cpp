@@ -1,9 +1,196 @@
 #include "game/ui/Levels.hpp"
 
+#include <cmath>
+#include <stdexcept>
+#include <string>
+
+#include "engine/anim/Animator.hpp"
 #include "engine/content/Registry.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Runtime.hpp"
+#include "engine/platform/Log.hpp"
+#include "engine/render/Camera.hpp"
+#include "engine/render/SpriteAsset.hpp"
+#include "engine/ui/LayoutGroup.hpp"
+#include "game/ui/Level.hpp"
+#include "game/ui/UIEvents.hpp"
+#include "utility/CommonUtil.hpp"
+#include "utility/DataManager.hpp"
+#include "utility/LevelsManager.hpp"
+#include "utility/ScoreCounter.hpp"
+#include "utility/TransformFollow2D.hpp"
 
 namespace Swatfall::Game {
 
-ENGINE_REGISTER(Levels) {}
+using Utility::LevelsManager;
+
+namespace {
+constexpr float kScaleUpInterval = 0.05f;  // seconds between two buttons popping up
+constexpr int kLevelsInViewAtStart = 10;   // the panel's authored start shows these
+constexpr int kLastLevelsBand = 5;         // the last buttons need a smaller scroll
+constexpr float kNearEndOffset = 0.35f;    // of the screen's world height
+constexpr float kOffset = 0.85f;
+
+void FireTrigger(Engine::GameObject& button, const char* trigger) {
+  auto* animator = button.GetComponent<Engine::Animator>();
+  if (!animator) throw std::runtime_error("level button \"" + button.Path() + "\" has no Animator");
+  animator->SetTrigger(trigger);
+}
+}  // namespace
+
+void Levels::Awake() {
+  if (!instance) instance = Engine::Ref<Levels>(this);
+}
+
+void Levels::Start() {
+  // The buttons wait for this start-up; they are started below even when it fails half way.
+  started_ = true;
+  try {
+    FindLevelButtons();
+    CheckLevelCount();
+    RunStarsCounter();
+    if (lerpToLastReached)
+      StartCoroutine(ScaleUpLevels());
+    else
+      ScaleButtons();
+    if (levelsCompleted) OpenCompletedDialog();
+  } catch (const std::exception& e) {
+    Engine::Log::Error("Levels on \"" + gameObject().Path() + "\": " + e.what());
+  }
+  LayOutContent();
+  StartButtons();
+}
+
+void Levels::FindLevelButtons() {
+  levels.clear();
+  for (Engine::GameObject* go : Utility::CommonUtil::FindObjectsOfTag("Level"))
+    levels.emplace_back(go);
+}
+
+void Levels::CheckLevelCount() const {
+  const LevelsManager* catalogue = LevelsManager::instance.get();
+  if (!catalogue) throw std::runtime_error("there is no level catalogue (LevelsManager)");
+  if (catalogue->levels.size() != levels.size())
+    Engine::Log::Error(
+        "Number of levels in the <b>Levels Manager</b> object does not equal number of levels in the <b>Levels "
+        "scene</b>");
+}
+
+void Levels::RunStarsCounter() {
+  Utility::ScoreCounter* counter = starsScore.get();
+  if (!counter) return;
+  counter->fromValue = 0;
+  counter->toValue = LevelsManager::instance->GetCollectedStars();
+  counter->Run();
+}
+
+Engine::Routine Levels::ScaleUpLevels() {
+  co_await Engine::NextFrame();
+  for (size_t i = 0; i < levels.size(); ++i) {
+    if (Engine::GameObject* button = levels[i].get()) FireTrigger(*button, "ScaleUp");
+    co_await Engine::Wait(kScaleUpInterval);
+  }
+}
+
+void Levels::ScaleButtons() {
+  for (const auto& ref : levels)
+    if (Engine::GameObject* button = ref.get()) FireTrigger(*button, "InstantScale");
+}
+
+void Levels::OpenCompletedDialog() {
+  Utility::DataManager::SaveLevelsCompletedValue(1);
+  levelsCompleted = false;
+  UIEvents* hub = UIEvents::instance.get();
+  if (!hub) throw std::runtime_error("there is no UIEvents to open the levels-completed dialog");
+  hub->ShowLevelsCompletedDialog();
+}
+
+// The buttons read their world positions while they start: place them first, as the layout
+// would otherwise only run in this frame's LateUpdate.
+void Levels::LayOutContent() {
+  if (!levelsContent) return;
+  if (auto* group = levelsContent->gameObject().GetComponent<Engine::LayoutGroup>(); group && group->enabled())
+    group->SetLayout();
+}
+
+void Levels::StartButtons() {
+  auto start = [](Level& level) {
+    try {
+      level.Init();
+    } catch (const std::exception& e) {
+      Engine::Log::Error("Level on \"" + level.gameObject().Path() + "\": " + e.what());
+    }
+  };
+  // In name order first; then any button without the tag, which waits for this start-up too.
+  for (const auto& ref : levels)
+    if (Engine::GameObject* go = ref.get())
+      if (Level* level = go->GetComponent<Level>(); level && level->waitingForController()) start(*level);
+  for (Level* level : runtime().FindObjectsOfType<Level>())
+    if (level->waitingForController()) start(*level);
+}
+
+void Levels::FixedUpdate() {
+  const Engine::Vector3 centre = transform().position();
+  for (const auto& ref : levels) {
+    Engine::GameObject* go = ref.get();
+    Level* level = go ? go->GetComponent<Level>() : nullptr;
+    if (!level) continue;
+    const Engine::Vector3 p = go->transform().position();
+    if (std::hypot(p.x - centre.x, p.y - centre.y) > kVisibleDistance)
+      level->HideResources();
+    else
+      level->ShowResources();
+  }
+}
+
+void Levels::OnDestroy() { StopAllCoroutines(); }
+
+float Levels::ScreenWorldHeight() const {
+  const Engine::Camera* camera = Engine::Camera::main(runtime());
+  if (!camera) throw std::runtime_error("Levels needs a main camera to scroll the level list");
+  const Engine::Vector2 screen = Engine::Camera::ScreenSize();
+  return camera->ScreenToWorldPoint({screen.x, screen.y, 0}).y - camera->ScreenToWorldPoint({0, 0, 0}).y;
+}
+
+void Levels::MoveNearByLevel(Level& level) {
+  if (!levelsContent) {
+    Engine::Log::Warning("LevelsContent reference is undefined in Levels component");
+    return;
+  }
+  if (level.ID <= kLevelsInViewAtStart) {
+    lerpToLastReached = false;
+    return;
+  }
+  Engine::Transform& content = *levelsContent;
+  const Engine::Vector3 p = content.position();
+  const float h = ScreenWorldHeight();
+  const bool nearEnd = level.ID >= static_cast<int>(levels.size()) - kLastLevelsBand;
+  const float offset = h * (nearEnd ? kNearEndOffset : kOffset);
+  // The level ends `offset` below the panel's present y.
+  const float y = p.y + (p.y - level.transform().position().y) - offset;
+  if (!lerpToLastReached) {
+    content.SetPosition({p.x, y, p.z});
+    return;
+  }
+  auto* mover = content.gameObject().GetComponent<Utility::TransformFollow2D>();
+  if (!mover || !mover->target)
+    throw std::runtime_error("\"" + content.gameObject().Path() + "\" needs a TransformFollow2D with a target to glide");
+  mover->target->SetPosition({p.x, y, p.z});
+  mover->onReachTargeEvent.AddListener([ref = Engine::Ref<Level>(&level)] {
+    if (Level* reached = ref.get()) reached->CreateHighLight();
+  });
+  mover->isRunning = true;
+}
+
+ENGINE_REGISTER(Levels) {
+  type.Field("levelLocked", &Levels::levelLocked);
+  type.Field("levelUnLocked", &Levels::levelUnLocked);
+  type.Field("starOn", &Levels::starOn);
+  type.Field("starOff", &Levels::starOff);
+  type.Field("starsScore", &Levels::starsScore);
+  type.Field("levels", &Levels::levels);
+  type.Field("levelsContent", &Levels::levelsContent);
+  type.Routine("ScaleUpLevels", &Levels::ScaleUpLevels);
+}
 
 }  // namespace Swatfall::Game

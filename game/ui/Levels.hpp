@@ -1,15 +1,79 @@
 #pragma once
-// The level selection screen. For now only the flag a win of the last level raises; the screen
-// itself joins this class later.
+// The level selection screen's controller: finds the level buttons (tag "Level", sorted by name),
+// counts the collected stars up, pops the buttons up one by one on the first visit of a run,
+// scrolls the list to the last reached level, hides the buttons far from its own position and
+// opens the all-levels-completed dialog once. One per "Levels" scene.
+#include <memory>
+#include <vector>
+
 #include "engine/core/Component.hpp"
+#include "engine/core/Object.hpp"
+#include "engine/time/Routine.hpp"
+
+namespace Engine {
+class Sprite;
+class Transform;
+}  // namespace Engine
+
+namespace Swatfall::Utility {
+class ScoreCounter;
+}
 
 namespace Swatfall::Game {
 
+class Level;
+
 class Levels : public Engine::Component {
  public:
+  /// Buttons farther than this (world units, in the x-y plane) from the controller hide their
+  /// tile, number and stars.
+  static constexpr float kVisibleDistance = 8.0f;
+
+  std::shared_ptr<Engine::Sprite> levelLocked;
+  std::shared_ptr<Engine::Sprite> levelUnLocked;
+  std::shared_ptr<Engine::Sprite> starOn;
+  std::shared_ptr<Engine::Sprite> starOff;
+  /// The collected-stars counter; may be absent.
+  Engine::Ref<Utility::ScoreCounter> starsScore;
+  /// Every level button, sorted by name; filled on the first frame.
+  std::vector<Engine::Ref<Engine::GameObject>> levels;
+  /// The scrolled panel holding the buttons; carries the follow-target mover of the glide.
+  Engine::Ref<Engine::Transform> levelsContent;
+
+  /// True when the program starts: the first visit that finds a last reached level glides to it
+  /// and pops the buttons up one by one, later visits jump.
+  static inline bool lerpToLastReached = true;
   /// Set when the last level is won for the first time; the selection screen opens the
   /// levels-completed dialog when it sees it.
   static inline bool levelsCompleted = false;
+  static inline Engine::Ref<Levels> instance;
+
+  void Awake() override;
+  /// The screen's start-up, then the start of every button it found.
+  void Start() override;
+  void FixedUpdate() override;
+  void OnDestroy() override;
+
+  /// Scrolls the panel so that `level` is in view: a glide (highlight on arrival) on the first
+  /// visit, else a jump. Levels up to 10 are in view already.
+  void MoveNearByLevel(Level& level);
+  /// Fires "ScaleUp" on every button in order, 0.05 s apart, after one frame.
+  Engine::Routine ScaleUpLevels();
+
+  bool started() const { return started_; }
+
+ private:
+  void FindLevelButtons();
+  void CheckLevelCount() const;
+  void RunStarsCounter();
+  void ScaleButtons();
+  void OpenCompletedDialog();
+  void LayOutContent();
+  void StartButtons();
+  /// The world height of the screen through the main camera.
+  float ScreenWorldHeight() const;
+
+  bool started_ = false;
 };
 
 }  // namespace Swatfall::Game

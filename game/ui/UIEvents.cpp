@@ -64,7 +64,7 @@ void UIEvents::Start() { seconds = kRewardSeconds; }
 
 void UIEvents::Update() {
   UpdateLoadingBar();
-  // The free-reward countdown step joins here.
+  if (IsRewardOn) RunningTime();
 }
 
 void UIEvents::UpdateLoadingBar() {
@@ -136,6 +136,8 @@ ENGINE_REGISTER(UIEvents) {
   type.Method("PauseButtonEvent", &UIEvents::PauseButtonEvent);
   type.Method("ResumeGameButtonEvent", &UIEvents::ResumeGameButtonEvent);
   type.Method("WinDialogNextButtonEvent", &UIEvents::WinDialogNextButtonEvent);
+  RegisterUIEventsDialogs(type);
+  RegisterUIEventsBoosters(type);
 }
 
 }  // namespace Swatfall::Game

@@ -10,11 +10,15 @@
 namespace Engine {
 class Button;
 class Image;
+class Sprite;
 class Text;
+template <class T>
+class TypeBuilder;
 }  // namespace Engine
 
 namespace Swatfall::Game {
 
+class Booster;
 class Dialog;
 
 class UIEvents : public Engine::Component {
@@ -73,10 +77,69 @@ class UIEvents : public Engine::Component {
   /// After the last level: back to the level list; otherwise the next level.
   void WinDialogNextButtonEvent();
 
+  // ---- Level selection, confirm dialogs and links (defined in UIEventsDialogs.cpp) ----
+  /// Fills the play-confirm dialog for `levelID` (1-based: title, target entries rebuilt on each
+  /// opening, stars, best score) and shows it; a number outside the catalogue only logs a warning.
+  void ShowPlayConfirmDialog(int levelID);
+  void ShowLevelsCompletedDialog();
+  void CloseLockedDialog();
+  void ShowResetGameConfirmDialog();
+  /// `value` is the pressed button: "YesButton" resets the game, "NoButton" keeps it; any button
+  /// closes the dialog, none leaves it open.
+  void ResetGameConfirmDialogEvent(Engine::GameObject* value);
+  void ShowExitConfirmDialog();
+  /// `value` is the pressed button: "YesButton" quits; any button closes the dialog.
+  void ExitConfirmDialogEvent(Engine::GameObject* value);
+  /// Opens an http or https address; an empty one does nothing.
+  void OpenLink(const std::string& link);
+  /// Opens the game's store page (settings.json "storePageURL"); `appID` does not change it.
+  void RateUsButtonEvent(const std::string& appID);
+  /// Opens the privacy policy (settings.json "privacyPolicyURL"), without sound.
+  void privacypolicy();
+  // ---- end of the level selection, confirm dialog and link operations ----
+
  private:
   void FindDialogs();
   void UpdateLoadingBar();
   void LoadSceneWithClick(const std::string& sceneName);
+
+  // ---- Boosters and rewards (defined in UIEventsBoosters.cpp) ----
+ public:
+  // The booster buttons; `booster` is the button's own Booster. Nothing happens without one
+  // or while the game is not running. A used-up booster opens the renew dialog and starts the
+  // free-reward countdown.
+  void TimePauseBoosterClick(Booster* booster);
+  void TargetsBangBoosterClick(Booster* booster);
+  void LivesIncBoosterEvent(Booster* booster);
+  /// Pauses the game and shows the renew dialog with `boosterSprite`; adds one more listener to
+  /// its Yes button (listeners accumulate for the scene's life).
+  void ShowRenewBoosterDialog(Booster* booster, const std::shared_ptr<Engine::Sprite>& boosterSprite);
+  /// `booster` is the lives booster: a use left is spent at once, otherwise the reward video
+  /// renews the booster first.
+  void NoLivesDialogYesButtonEvent(Booster* booster);
+  /// After the reward video: two star periods of time back and play resumes.
+  void NoTimeDialogYesButtonEvent();
+  /// One step of the free-reward countdown (the hub's Update runs it while IsRewardOn).
+  void RunningTime();
+  /// Rearms the countdown at 30 s and stops it.
+  void Reset_Timer();
+  /// One more use of each booster, in the store and in the labels L, B and T.
+  void Increase();
+
+ private:
+  /// The renew dialog's Yes listener.
+  void RenewBooster(Booster* booster);
+  void UsedUpBooster(Booster* booster, size_t pictureIndex, const char* message);
+  /// Hands rewardEvent to the advertising router's video route, once per frame: the renew
+  /// dialog's accumulated listeners refill the same list in one click.
+  void ShowRewardVideo(int adEvent);
+  long long rewardVideoFrame_ = -1;
+  // ---- end of the booster and reward operations ----
 };
+
+/// Registers the operations of UIEventsDialogs.cpp by name.
+void RegisterUIEventsDialogs(Engine::TypeBuilder<UIEvents>& type);
+/// Registers the booster and reward operations of UIEventsBoosters.cpp by name.
+void RegisterUIEventsBoosters(Engine::TypeBuilder<UIEvents>& type);
 
 }  // namespace Swatfall::Game

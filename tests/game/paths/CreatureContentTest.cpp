@@ -67,8 +67,8 @@ TEST_F(CreatureContent, EveryCreatureIsAHittableNamedBodyOfItsKind) {
   int highestCrawler = -1000, lowestFlyer = 1000;
   for (const Kind& k : kKinds) {
     SCOPED_TRACE(k.file);
+    EXPECT_EQ(Template(std::string("creatures/") + k.file).name(), k.root);
     GameObject& go = Spawn(std::string("creatures/") + k.file);
-    EXPECT_EQ(go.name(), k.root);
     auto* po = go.GetComponent<PathObject>();
     ASSERT_NE(po, nullptr);
     EXPECT_EQ(po->type, k.type);

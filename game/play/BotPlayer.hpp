@@ -1,0 +1,101 @@
+#pragma once
+// A player made of code, for headless runs and acceptance tests: it starts a level as its play
+// button would, waits for play to open, then taps creatures the way a quick, careful person
+// does, and reports how the level ended in one JSON object.
+//
+// Each tap is a press on the creature's current position (in screen pixels, through the main
+// camera) in one frame and a release in the next; the game's own touch handling does the rest.
+// After every tap the bot waits its reaction time (game seconds) before it looks again.
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "engine/core/Math.hpp"
+
+namespace Engine {
+class Runtime;
+}
+
+namespace Swatfall::Game {
+
+class PathObject;
+
+/// The bot could not play: no catalogue, a level outside it, or play that never opened.
+class BotFailure : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class BotPlayer {
+ public:
+  struct Settings {
+    /// Game seconds between a tap and the next look for a creature; 0 or more.
+    float reaction = 0.3f;
+    /// Chance (0 to 1) that a tap goes to the nearest creature of any kind instead.
+    float mistakes = 0.0f;
+    /// Limit of game seconds from the start of Play; 0 means the level's own length (four star
+    /// periods) plus the opening and a minute to spare.
+    double seconds = 0.0;
+  };
+
+  enum class Result { PLAYING, WON, LIVES, TIME, TIMEOUT };
+
+  struct Report {
+    int level = 0;
+    Result result = Result::PLAYING;
+    /// Game seconds from the opening of play to the end.
+    double seconds = 0.0;
+    int score = 0;
+    /// The level record's stars after a win, else 0.
+    int stars = 0;
+    int lives = 0;
+    int taps = 0;
+  };
+
+  BotPlayer(Engine::Runtime& runtime, Settings settings) : runtime_(runtime), settings_(settings) {}
+  BotPlayer(const BotPlayer&) = delete;
+  BotPlayer& operator=(const BotPlayer&) = delete;
+
+  /// Selects level `level` (1-based) and loads the "Game" scene the way the level's play button
+  /// does (through the button hub and the fading scene loader when the scene has them). When
+  /// the "Game" scene is already the active one and has not started, only selects the level.
+  /// Throws BotFailure when there is no level catalogue or the level is not in it.
+  static void StartLevel(Engine::Runtime& runtime, int level);
+
+  /// The creature a tap should go to now, or null when none can be tapped: the wanted
+  /// creature nearest the centre of the view whose counter is not full, or, with `anyKind`,
+  /// the nearest creature of any kind. Only living creatures on screen count, whose collider is
+  /// the one on top at their position and which no UI button covers.
+  static PathObject* ChooseTarget(Engine::Runtime& runtime, bool anyKind);
+
+  /// How the level stands: won once play closed with every counter full, LIVES with no life
+  /// left, TIME once the countdown ran out; PLAYING otherwise (also before play opens).
+  static Result Outcome();
+
+  /// Plays the selected level to its end or to the limit. `frame` runs one frame and returns
+  /// false once the game is over (it quit). Throws BotFailure when play does not open.
+  Report Play(const std::function<bool()>& frame);
+
+  static const char* ResultName(Result result);
+  /// {"level", "result", "seconds", "score", "stars", "lives", "taps"}.
+  static nlohmann::ordered_json ToJson(const Report& report);
+
+ private:
+  void WaitForPlay(const std::function<bool()>& frame, double deadline);
+  void TapStep();
+  bool WantsMistake() const;
+  Report Finish(Result result, double playStart) const;
+
+  Engine::Runtime& runtime_;
+  Settings settings_;
+  bool pressed_ = false;
+  double nextLook_ = 0.0;
+  Engine::Vector2 pressPoint_{};
+  /// Whether the coming tap is a mistake; drawn when the bot starts looking.
+  std::optional<bool> mistake_;
+  int taps_ = 0;
+};
+
+}  // namespace Swatfall::Game
