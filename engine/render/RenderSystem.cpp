@@ -39,7 +39,9 @@ void RenderSystem::DrawFrame() {
 }
 
 bool RenderSystem::SaveScreenshot(const std::filesystem::path& path, std::string* error) {
-  if (framesDrawn_ == 0 || !graphics_->isHeadless()) DrawScene();
+  // The picture of now: a headless run draws only when asked, and a window cannot read back
+  // the frame it has shown.
+  DrawScene();
   return graphics_->SavePNG(path, error);
 }
 

@@ -81,7 +81,8 @@ bool RunBotFromCommandLine(Engine::App& app, const BotPlayer::Settings& settings
     return false;
   }
   nlohmann::ordered_json line = {{"event", "bot"}};
-  for (const auto& [key, value] : BotPlayer::ToJson(report).items()) line[key] = value;
+  const nlohmann::ordered_json fields = BotPlayer::ToJson(report);
+  for (const auto& [key, value] : fields.items()) line[key] = value;
   std::cout << line.dump() << std::endl;
   // The level is over: the app's own frame loop ends at once, after saving the progress.
   Engine::Application::Quit();

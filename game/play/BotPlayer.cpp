@@ -154,22 +154,22 @@ BotPlayer::Result BotPlayer::Outcome() {
 
 BotPlayer::Report BotPlayer::Play(const std::function<bool()>& frame) {
   const Engine::Time& time = runtime_.time();
-  const double start = time.unscaledTimeAsDouble();
-  WaitForPlay(frame, start + kOpenSeconds);
+  WaitForPlay(frame, time.unscaledTimeAsDouble() + kOpenSeconds);
 
   const LevelsManager::Level* level = LevelsManager::instance->GetCurrentLevel();
-  const double limit = settings_.seconds > 0.0
-                           ? settings_.seconds
-                           : level->starsTimePeriod * kStarPeriods + kOpenSeconds + kSpareSeconds;
+  const double limit =
+      settings_.seconds > 0.0 ? settings_.seconds : level->starsTimePeriod * kStarPeriods + kSpareSeconds;
   const double playStart = time.timeAsDouble();
+  const double unscaledPlayStart = time.unscaledTimeAsDouble();
   nextLook_ = playStart + settings_.reaction;
   pressed_ = false;
   mistake_.reset();
+  sighting_.reset();
   taps_ = 0;
   for (;;) {
     if (!GameManager::instance) throw BotFailure("the play screen closed before the level ended");
     if (Result r = Outcome(); r != Result::PLAYING) return Finish(r, playStart);
-    if (time.unscaledTimeAsDouble() - start >= limit) return Finish(Result::TIMEOUT, playStart);
+    if (time.unscaledTimeAsDouble() - unscaledPlayStart >= limit) return Finish(Result::TIMEOUT, playStart);
     TapStep();
     if (!frame()) {
       Result r = Outcome();
@@ -203,19 +203,33 @@ void BotPlayer::TapStep() {
     pressed_ = false;
     return;
   }
-  if (now < nextLook_ || !GameManager::instance->isRunning) return;
+  if (now < nextLook_ || !GameManager::instance->isRunning) {
+    sighting_.reset();
+    return;
+  }
   // One draw per tap, made when the bot starts looking, so waiting for a creature to come on
   // screen does not draw again every frame.
   if (!mistake_) mistake_ = WantsMistake();
   PathObject* target = ChooseTarget(runtime_, *mistake_);
-  if (!target) return;
-  const Engine::Camera* cam = Engine::Camera::main(runtime_);
-  const Engine::Vector3 s = cam->WorldToScreenPoint(target->transform().position());
+  if (!target) {
+    sighting_.reset();
+    return;
+  }
+  const Engine::Vector3 p = target->transform().position();
+  // The game reads the press after the creatures' next step, so the bot watches its choice
+  // for one frame and aims where that step will take it, as a player's eye leads a mover.
+  if (!sighting_ || sighting_->id != target->GetInstanceID()) {
+    sighting_ = Sighting{target->GetInstanceID(), p};
+    return;
+  }
+  const Engine::Vector3 aim{p.x + (p.x - sighting_->position.x), p.y + (p.y - sighting_->position.y), 0.0f};
+  const Engine::Vector3 s = Engine::Camera::main(runtime_)->WorldToScreenPoint(aim);
   pressPoint_ = {s.x, s.y};
   in.Press(pressPoint_);
   pressed_ = true;
   ++taps_;
   mistake_.reset();
+  sighting_.reset();
   nextLook_ = now + settings_.reaction;
 }
 

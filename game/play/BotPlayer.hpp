@@ -3,9 +3,11 @@
 // button would, waits for play to open, then taps creatures the way a quick, careful person
 // does, and reports how the level ended in one JSON object.
 //
-// Each tap is a press on the creature's current position (in screen pixels, through the main
-// camera) in one frame and a release in the next; the game's own touch handling does the rest.
-// After every tap the bot waits its reaction time (game seconds) before it looks again.
+// Each tap is a press on the creature (in screen pixels, through the main camera) in one frame
+// and a release in the next; the game's own touch handling does the rest. The bot watches the
+// creature it chose for one frame and presses where the creature's next step takes it, since
+// the game reads the press after the creatures have moved. After every tap the bot waits its
+// reaction time (game seconds) before it looks again.
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -35,8 +37,8 @@ class BotPlayer {
     float reaction = 0.3f;
     /// Chance (0 to 1) that a tap goes to the nearest creature of any kind instead.
     float mistakes = 0.0f;
-    /// Limit of game seconds from the start of Play; 0 means the level's own length (four star
-    /// periods) plus the opening and a minute to spare.
+    /// Limit of game seconds of play (from its opening); 0 means the level's own length (four
+    /// star periods) and a minute to spare. The opening itself may take up to 30 s.
     double seconds = 0.0;
   };
 
@@ -95,6 +97,12 @@ class BotPlayer {
   Engine::Vector2 pressPoint_{};
   /// Whether the coming tap is a mistake; drawn when the bot starts looking.
   std::optional<bool> mistake_;
+  /// The creature chosen in the previous frame and where it was, to aim ahead of it.
+  struct Sighting {
+    int id = 0;
+    Engine::Vector3 position;
+  };
+  std::optional<Sighting> sighting_;
   int taps_ = 0;
 };
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -223,8 +224,10 @@ TEST_F(BotFixture, OutcomeReadsTheLevelsState) {
 /// Runs frames for the bot, opening play after `openFrame` frames, and records every press;
 /// a press squashes the creature under it the way the game's touch handling would.
 struct PlayRecorder {
+  explicit PlayRecorder(BotFixture& fixture, int open = 30) : f(fixture), openFrame(open) {}
+
   BotFixture& f;
-  int openFrame = 30;
+  int openFrame;
   int frame = 0;
   struct Tap {
     int frame;
@@ -234,9 +237,12 @@ struct PlayRecorder {
   std::vector<Tap> taps;
   std::vector<int> releases;
   double openedAt = -1.0;
+  /// The creatures' step of a frame, which the game runs before it reads the press.
+  std::function<void()> step;
 
   bool operator()() {
     if (frame == openFrame) f.gm->isRunning = true;
+    if (step) step();
     Input& in = f.rt.input();
     if (in.GetMouseButtonDown()) Squash(f.WorldOf(in.mousePosition()));
     if (in.GetMouseButtonUp()) releases.push_back(frame);
@@ -253,7 +259,7 @@ struct PlayRecorder {
     taps.push_back({frame, f.rt.time().timeAsDouble(), hit ? hit->gameObject().name() : "nothing"});
     if (!hit) return;
     if (hit->isTarget) {
-      f.gm->targetsScore[0]->IncrementValue();
+      ++f.gm->targetsScore[0]->value;
       f.gm->levelScore += 10;
       if (f.gm->targetsScore[0]->IsFull()) f.gm->isRunning = false;
     } else if (--f.gm->currentLives == 0) {
@@ -270,17 +276,18 @@ TEST_F(BotFixture, WaitsForPlayThenTapsOneReactionApartUntilTheWin) {
   Creature("Decoy", {0, 0}, kDecoy);
   Creature("First", {1, 0}, 0);
   Creature("Second", {2, 0}, 0);
-  PlayRecorder run{*this};
+  PlayRecorder run(*this);
   BotPlayer bot(rt, {.reaction = 0.5f, .mistakes = 0.0f, .seconds = 60.0});
   BotPlayer::Report report = bot.Play(std::ref(run));
 
   ASSERT_EQ(run.taps.size(), 2u);
   EXPECT_EQ(run.taps[0].creature, "First");
   EXPECT_EQ(run.taps[1].creature, "Second");
-  // The first look comes one reaction after play opened, the second one reaction later.
-  EXPECT_GE(run.taps[0].time - run.openedAt, 0.5 - 1e-9);
-  EXPECT_LE(run.taps[0].time - run.openedAt, 0.5 + kFrame);
-  EXPECT_NEAR(run.taps[1].time - run.taps[0].time, 0.5, kFrame + 1e-9);
+  // The first look comes one reaction after play opened and the press a frame later (the bot
+  // watches its choice move for a frame); the next one reaction after that.
+  EXPECT_GE(run.taps[0].time - run.openedAt, 0.5 + kFrame - 1e-9);
+  EXPECT_LE(run.taps[0].time - run.openedAt, 0.5 + 2 * kFrame + 1e-9);
+  EXPECT_NEAR(run.taps[1].time - run.taps[0].time, 0.5 + kFrame, kFrame + 1e-9);
   // Each press is released in the very next frame.
   ASSERT_GE(run.releases.size(), 1u);
   EXPECT_EQ(run.releases[0], run.taps[0].frame + 1);
@@ -300,13 +307,29 @@ TEST_F(BotFixture, WaitsForPlayThenTapsOneReactionApartUntilTheWin) {
                              .dump());
 }
 
+TEST_F(BotFixture, AimsWhereAMovingCreatureIsWhenThePressIsRead) {
+  Counter(1);
+  gm->currentLives = 3;
+  PathObject& runner = Creature("Runner", {-3, 0}, 0);
+  PlayRecorder run(*this);
+  run.step = [&] {
+    if (run.frame < run.openFrame || runner.IsDestroying()) return;
+    Vector3 p = runner.transform().position();
+    runner.transform().SetPosition({p.x + 0.1f, p.y, 0});
+  };
+  BotPlayer::Report report = BotPlayer(rt, {.reaction = 0.2f, .seconds = 10.0}).Play(std::ref(run));
+  ASSERT_FALSE(run.taps.empty());
+  EXPECT_EQ(run.taps[0].creature, "Runner") << "a press where it was a frame ago misses by 0.1";
+  EXPECT_EQ(report.result, Result::WON);
+}
+
 TEST_F(BotFixture, CertainMistakesTapDecoysUntilNoLivesAreLeft) {
   Counter(5);
   gm->currentLives = 2;
   Creature("Decoy1", {0, 0.5f}, kDecoy);
   Creature("Decoy2", {0, -1.5f}, kDecoy);
   Creature("Wanted", {2, 0}, 0);
-  PlayRecorder run{*this};
+  PlayRecorder run(*this);
   BotPlayer::Report report = BotPlayer(rt, {.reaction = 0.1f, .mistakes = 1.0f}).Play(std::ref(run));
   ASSERT_EQ(run.taps.size(), 2u);
   EXPECT_EQ(run.taps[0].creature, "Decoy1");
@@ -319,16 +342,17 @@ TEST_F(BotFixture, CertainMistakesTapDecoysUntilNoLivesAreLeft) {
 TEST_F(BotFixture, ItsOwnLimitEndsTheRunAsATimeout) {
   Counter(5);
   gm->currentLives = 3;
-  PlayRecorder run{*this};
+  PlayRecorder run(*this);
   BotPlayer::Report report = BotPlayer(rt, {.seconds = 2.0}).Play(std::ref(run));
   EXPECT_EQ(report.result, Result::TIMEOUT);
   EXPECT_EQ(report.taps, 0);
-  // The limit counts from the start; play opened about half a second in.
-  EXPECT_NEAR(report.seconds, 2.0 - run.openedAt, kFrame + 1e-9);
+  // The limit counts play only: the half second before play opened is not part of it.
+  EXPECT_NEAR(report.seconds, 2.0, kFrame + 1e-9);
+  EXPECT_NEAR(rt.time().timeAsDouble(), run.openedAt + 2.0, kFrame + 1e-9);
 }
 
 TEST_F(BotFixture, PlayThatNeverOpensOrALevelOutsideTheCatalogueFails) {
-  PlayRecorder never{*this, 1 << 30};
+  PlayRecorder never(*this, 1 << 30);
   try {
     BotPlayer(rt, {}).Play(std::ref(never));
     FAIL() << "no failure";
@@ -336,7 +360,7 @@ TEST_F(BotFixture, PlayThatNeverOpensOrALevelOutsideTheCatalogueFails) {
     EXPECT_STREQ(e.what(), "play of level 1 did not open within 30 s (scene \"Game\")");
   }
   LevelsManager::Level::SelectedLevelID = 4;
-  PlayRecorder run{*this};
+  PlayRecorder run(*this);
   EXPECT_THROW(BotPlayer(rt, {}).Play(std::ref(run)), BotFailure);
   EXPECT_EQ(run.frame, 0) << "fails before running any frame";
 }
