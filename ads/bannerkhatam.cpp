@@ -10,8 +10,8 @@ void bannerkhatam::add() {
   const Engine::json& settings = runtime().assets().settings();
   auto it = settings.find(kSettingKey);
   if (it == settings.end() || !it->is_string() || it->get<std::string>().empty()) {
-    Engine::Log::Error(std::string("bannerkhatam on \"") + gameObject().Path() + "\": settings.json has no address \"" +
-                       kSettingKey + "\" (a non-empty text)");
+    Engine::Log::Error(std::string("bannerkhatam on \"") + gameObject().Path() +
+                       "\": settings.json has no address \"" + kSettingKey + "\" (a non-empty text)");
     return;
   }
   // OpenURL itself refuses anything but an http or https address, with a warning.

@@ -1,12 +1,13 @@
 // A whole level played by the bot in the real app, headless on the virtual clock, drawing
 // nothing: from the opening of play to the level's end.
 //   BM_BotWinsLevel/N:    level N of the game's content, reaction 0.3, no mistakes.
-//   BM_BotFullLengthLevel: level 1 with a bot too slow to win (one look a minute), so the
-//                          level runs its whole countdown (four star periods) to the time-out.
+//   BM_BotFullLengthLevel: the level whose countdown (four star periods) is nearest 120 s, with
+//                          a bot too slow to win (one look a minute), so it runs to the time-out.
 // Goal: a 120-second level in under 0.5 s of machine time.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <sstream>
@@ -16,12 +17,29 @@
 #include "engine/driver/App.hpp"
 #include "engine/platform/Log.hpp"
 #include "game/play/BotPlayer.hpp"
+#include "utility/LevelsManager.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Swatfall::Game::BotFailure;
 using Swatfall::Game::BotPlayer;
+
+constexpr int kFullLengthSeconds = 120;
+
+/// The catalogue's level whose countdown is nearest `seconds`; 1 when there is no catalogue.
+int LevelNearest(int seconds) {
+  auto* catalogue = Swatfall::Utility::LevelsManager::instance.get();
+  int best = 1, bestGap = 1 << 30;
+  for (size_t i = 0; catalogue && i < catalogue->levels.size(); ++i) {
+    int gap = std::abs(catalogue->levels[i].starsTimePeriod * 4 - seconds);
+    if (gap < bestGap) {
+      best = static_cast<int>(i) + 1;
+      bestGap = gap;
+    }
+  }
+  return best;
+}
 
 bool HaveGameScene() {
   std::error_code ec;
@@ -33,8 +51,10 @@ struct LevelRun {
   fs::path data;
   std::ostringstream out, err;
   std::unique_ptr<Engine::App> app;
+  std::unique_ptr<BotPlayer> bot;
 
-  explicit LevelRun(int level) {
+  /// `level` 0 picks the level whose countdown is nearest 120 s.
+  LevelRun(int level, BotPlayer::Settings settings) {
     static int counter = 0;
     data = fs::temp_directory_path() /
            ("swatfall_botbench_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
@@ -46,16 +66,17 @@ struct LevelRun {
     o.logLevel = Engine::LogLevel::Error;
     app = std::make_unique<Engine::App>(o, out, err);
     if (app->Start() != 0) throw BotFailure("the app did not start: " + err.str());
-    BotPlayer::StartLevel(app->runtime(), level);
+    bot = std::make_unique<BotPlayer>(app->runtime(), settings);
+    bot->StartLevel(level == 0 ? LevelNearest(kFullLengthSeconds) : level);
   }
   ~LevelRun() {
+    bot.reset();
     app.reset();
     std::error_code ec;
     fs::remove_all(data, ec);
   }
-  BotPlayer::Report Play(BotPlayer::Settings settings) {
-    BotPlayer bot(app->runtime(), settings);
-    return bot.Play([this] { return app->Frame(); });
+  BotPlayer::Report Play() {
+    return bot->Play([this] { return app->Frame(); });
   }
 };
 
@@ -69,10 +90,10 @@ void RunLevel(benchmark::State& state, int level, BotPlayer::Settings settings) 
   try {
     for (auto _ : state) {
       state.PauseTiming();
-      auto run = std::make_unique<LevelRun>(level);
+      auto run = std::make_unique<LevelRun>(level, settings);
       long long firstFrame = run->app->runtime().time().frameCount();
       state.ResumeTiming();
-      last = run->Play(settings);
+      last = run->Play();
       state.PauseTiming();
       frames = run->app->runtime().time().frameCount() - firstFrame;
       run.reset();
@@ -95,7 +116,7 @@ void BM_BotWinsLevel(benchmark::State& state) {
 BENCHMARK(BM_BotWinsLevel)->DenseRange(1, 10)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void BM_BotFullLengthLevel(benchmark::State& state) {
-  RunLevel(state, 1, {.reaction = 60.0f, .mistakes = 0.0f});
+  RunLevel(state, 0, {.reaction = 60.0f, .mistakes = 0.0f});
 }
 BENCHMARK(BM_BotFullLengthLevel)->Unit(benchmark::kMillisecond)->Iterations(2);
 

@@ -71,8 +71,7 @@ std::string CheckCombination(const Engine::AppOptions& o) {
 }
 
 /// Plays the level and prints the one result line; false with `error` when it cannot.
-bool RunBotFromCommandLine(Engine::App& app, const BotPlayer::Settings& settings, std::string* error) {
-  BotPlayer bot(app.runtime(), settings);
+bool RunBotFromCommandLine(Engine::App& app, BotPlayer& bot, std::string* error) {
   BotPlayer::Report report;
   try {
     report = bot.Play([&app] { return app.Frame(); });
@@ -106,13 +105,14 @@ bool StartFromCommandLine(Engine::App& app, std::string* error) {
     *error = "--level " + o.Get("level") + ": not a level number";
     return false;
   }
+  BotPlayer bot(app.runtime(), settings);
   try {
-    BotPlayer::StartLevel(app.runtime(), level);
+    bot.StartLevel(level);
   } catch (const BotFailure& e) {
     *error = "--level " + std::to_string(level) + ": " + e.what();
     return false;
   }
-  return !o.Has("bot") || RunBotFromCommandLine(app, settings, error);
+  return !o.Has("bot") || RunBotFromCommandLine(app, bot, error);
 }
 
 // ---- script step ---------------------------------------------------------------------------
@@ -159,8 +159,8 @@ void RunBotStep(Engine::Driver& d, const json& step) {
     settings.mistakes = b.value("mistakes", settings.mistakes);
   }
   try {
-    if (b.is_object() && b.contains("level")) BotPlayer::StartLevel(d.runtime(), b["level"].get<int>());
     BotPlayer bot(d.runtime(), settings);
+    if (b.is_object() && b.contains("level")) bot.StartLevel(b["level"].get<int>());
     BotPlayer::Report report = bot.Play([&d] { return d.RunFrames(1); });
     d.events().Write("bot", BotPlayer::ToJson(report));
   } catch (const BotFailure& e) {

@@ -90,7 +90,8 @@ bool CountdownOver() {
 
 // ---- starting a level ------------------------------------------------------------------------
 
-void BotPlayer::StartLevel(Engine::Runtime& runtime, int level) {
+void BotPlayer::StartLevel(int level) {
+  Engine::Runtime& runtime = runtime_;
   LevelsManager* catalogue = LevelsManager::instance.get();
   if (!catalogue)
     throw BotFailure("no level catalogue (LevelsManager) after loading scene \"" +
@@ -104,6 +105,7 @@ void BotPlayer::StartLevel(Engine::Runtime& runtime, int level) {
   LevelsManager::Level::SelectedLevelID = level;
   // A play screen that has not run a frame yet reads the selection when it starts.
   if (runtime.activeScene().name() == kGameScene && runtime.time().frameCount() == 0) return;
+  replaced_ = GameManager::instance;
   UIEvents* hub = UIEvents::instance.get();
   if (hub && hub->isActiveAndEnabled() && Utility::SceneLoader::instance)
     hub->LoadGameScene();
@@ -186,7 +188,12 @@ void BotPlayer::WaitForPlay(const std::function<bool()>& frame, double deadline)
     throw BotFailure("level " + std::to_string(id) + " is not in the catalogue");
   const Engine::Time& time = runtime_.time();
   for (;;) {
-    if (const GameManager* gm = GameManager::instance.get(); gm && gm->isRunning) return;
+    const GameManager* gm = GameManager::instance.get();
+    const bool current = gm && gm != replaced_.get();
+    if (current && gm->isRunning) return;
+    if (current && Outcome() != Result::PLAYING)
+      throw BotFailure("level " + std::to_string(id) + " on screen has already ended (" + ResultName(Outcome()) +
+                       "); start a level first");
     if (time.unscaledTimeAsDouble() >= deadline)
       throw BotFailure("play of level " + std::to_string(id) + " did not open within " +
                        std::to_string(static_cast<int>(kOpenSeconds)) + " s (scene \"" +

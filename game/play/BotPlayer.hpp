@@ -15,6 +15,7 @@
 #include <string>
 
 #include "engine/core/Math.hpp"
+#include "engine/core/Object.hpp"
 
 namespace Engine {
 class Runtime;
@@ -22,6 +23,7 @@ class Runtime;
 
 namespace Swatfall::Game {
 
+class GameManager;
 class PathObject;
 
 /// The bot could not play: no catalogue, a level outside it, or play that never opened.
@@ -63,8 +65,9 @@ class BotPlayer {
   /// Selects level `level` (1-based) and loads the "Game" scene the way the level's play button
   /// does (through the button hub and the fading scene loader when the scene has them). When
   /// the "Game" scene is already the active one and has not started, only selects the level.
-  /// Throws BotFailure when there is no level catalogue or the level is not in it.
-  static void StartLevel(Engine::Runtime& runtime, int level);
+  /// Play then waits for the new play screen, not one already open. Throws BotFailure when
+  /// there is no level catalogue or the level is not in it.
+  void StartLevel(int level);
 
   /// The creature a tap should go to now, or null when none can be tapped: the wanted
   /// creature nearest the centre of the view whose counter is not full, or, with `anyKind`,
@@ -103,6 +106,8 @@ class BotPlayer {
     Engine::Vector3 position;
   };
   std::optional<Sighting> sighting_;
+  /// The play screen that was open when StartLevel asked for a new one.
+  Engine::Ref<GameManager> replaced_;
   int taps_ = 0;
 };
 

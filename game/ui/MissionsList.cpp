@@ -30,16 +30,20 @@ std::shared_ptr<Engine::Sprite> CreatureSprite(const Engine::GameObject& creatur
 void MissionsList::Build() {
   const std::string where = "MissionsList on \"" + gameObject().Path() + "\"";
   if (!content) throw std::runtime_error(where + ": no content to put the entries in");
-  if (!entryTemplate || !targetTemplate) throw std::runtime_error(where + ": needs an entryTemplate and a targetTemplate");
+  if (!entryTemplate || !targetTemplate)
+    throw std::runtime_error(where + ": needs an entryTemplate and a targetTemplate");
   if (!LevelsManager::instance) throw std::runtime_error(where + ": no level catalogue");
   // Entries of an earlier build go at once, so the layout never sees both lists.
-  while (content->childCount() > 0) runtime().DestroyImmediate(&content->GetChild(content->childCount() - 1)->gameObject());
+  while (content->childCount() > 0)
+    runtime().DestroyImmediate(&content->GetChild(content->childCount() - 1)->gameObject());
   for (const Level& level : LevelsManager::instance->levels) AddEntry(level);
 }
 
 void MissionsList::AddEntry(const Level& level) {
   Engine::GameObject* entry = runtime().Instantiate(*entryTemplate, content.get(), false);
-  if (!entry) throw std::runtime_error("MissionsList: the entry of level " + std::to_string(level.ID) + " could not be made");
+  if (!entry)
+    throw std::runtime_error("MissionsList: the entry of level " + std::to_string(level.ID) +
+                             " could not be made");
   entry->SetName("Level-" + CommonUtil::IntToString(level.ID));
   Engine::Transform& root = entry->transform();
 
@@ -61,22 +65,26 @@ void MissionsList::AddTarget(Engine::Transform& targets, const Level& level, con
   // A target without a creature has nothing to show, as in the play-confirm dialog.
   if (!target.pathObject) return;
   Engine::GameObject* item = runtime().Instantiate(*targetTemplate, &targets, false);
-  if (!item) throw std::runtime_error("MissionsList: a target of level " + std::to_string(level.ID) + " could not be made");
+  if (!item)
+    throw std::runtime_error("MissionsList: a target of level " + std::to_string(level.ID) +
+                             " could not be made");
   item->SetName(target.pathObject->name());
   auto* picture = Child(item->transform(), "Picture", level).GetComponent<Engine::Image>();
   auto* count = Child(item->transform(), "Counter/Text", level).GetComponent<Engine::Text>();
   if (!picture || !count)
-    throw std::runtime_error("MissionsList: the target template needs an Image on \"Picture\" and a Text on \"Counter/Text\"");
+    throw std::runtime_error(
+        "MissionsList: the target template needs an Image on \"Picture\" and a Text on \"Counter/Text\"");
   picture->sprite = CreatureSprite(*target.pathObject);
   picture->SetEnabled(picture->sprite != nullptr);
   count->SetText(std::to_string(target.count));
 }
 
-Engine::Transform& MissionsList::Child(Engine::Transform& parent, const char* path, const Level& level) const {
+Engine::Transform& MissionsList::Child(Engine::Transform& parent, const char* path,
+                                       const Level& level) const {
   Engine::Transform* t = parent.Find(path);
   if (!t)
-    throw std::runtime_error("MissionsList: \"" + parent.gameObject().name() + "\" (level " + std::to_string(level.ID) +
-                             ") has no child \"" + path + "\"");
+    throw std::runtime_error("MissionsList: \"" + parent.gameObject().name() + "\" (level " +
+                             std::to_string(level.ID) + ") has no child \"" + path + "\"");
   return *t;
 }
 

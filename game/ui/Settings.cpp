@@ -62,7 +62,8 @@ void Settings::SetVibrationState(Engine::Transform* button) {
   if (!caption) throw std::runtime_error(where + " has no child \"TitleText\" with a Text");
   caption->SetText(vibrationEnabled ? "VIBRATION ON" : "VIBRATION OFF");
   if (greenRedButtons.size() < 2)
-    throw std::runtime_error("Settings on \"" + gameObject().Path() + "\": greenRedButtons needs two pictures, has " +
+    throw std::runtime_error("Settings on \"" + gameObject().Path() +
+                             "\": greenRedButtons needs two pictures, has " +
                              std::to_string(greenRedButtons.size()));
   auto* image = button->GetComponent<Engine::Image>();
   if (!image) throw std::runtime_error(where + " has no Image");

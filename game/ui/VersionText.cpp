@@ -11,7 +11,9 @@ namespace Swatfall::Game {
 
 void VersionText::Start() {
   auto* text = GetComponent<Engine::Text>();
-  if (!text) throw std::runtime_error("VersionText on \"" + gameObject().Path() + "\" needs a Text on the same object");
+  if (!text)
+    throw std::runtime_error("VersionText on \"" + gameObject().Path() +
+                             "\" needs a Text on the same object");
   text->SetText(prefix + Engine::Application::version());
 }
 

@@ -351,7 +351,7 @@ TEST_F(BotFixture, ItsOwnLimitEndsTheRunAsATimeout) {
   EXPECT_NEAR(rt.time().timeAsDouble(), run.openedAt + 2.0, kFrame + 1e-9);
 }
 
-TEST_F(BotFixture, PlayThatNeverOpensOrALevelOutsideTheCatalogueFails) {
+TEST_F(BotFixture, PlayThatCannotOpenFails) {
   PlayRecorder never(*this, 1 << 30);
   try {
     BotPlayer(rt, {}).Play(std::ref(never));
@@ -359,6 +359,17 @@ TEST_F(BotFixture, PlayThatNeverOpensOrALevelOutsideTheCatalogueFails) {
   } catch (const BotFailure& e) {
     EXPECT_STREQ(e.what(), "play of level 1 did not open within 30 s (scene \"Game\")");
   }
+  // A level that already ended on screen never opens again; said at once.
+  Counter(1, 1);
+  PlayRecorder ended(*this, 1 << 30);
+  try {
+    BotPlayer(rt, {}).Play(std::ref(ended));
+    ADD_FAILURE() << "no failure";
+  } catch (const BotFailure& e) {
+    EXPECT_STREQ(e.what(), "level 1 on screen has already ended (won); start a level first");
+  }
+  EXPECT_EQ(ended.frame, 0);
+
   LevelsManager::Level::SelectedLevelID = 4;
   PlayRecorder run(*this);
   EXPECT_THROW(BotPlayer(rt, {}).Play(std::ref(run)), BotFailure);
@@ -374,14 +385,14 @@ TEST_F(BotFixture, StartLevelChecksTheCatalogue) {
                {4, "level 4 is not in the catalogue (it has levels 1 to 3)"}};
   for (const auto& c : cases) {
     try {
-      BotPlayer::StartLevel(rt, c.level);
+      BotPlayer(rt, {}).StartLevel(c.level);
       ADD_FAILURE() << "no failure for level " << c.level;
     } catch (const BotFailure& e) {
       EXPECT_STREQ(e.what(), c.error);
     }
   }
   LevelsManager::instance = {};
-  EXPECT_THROW(BotPlayer::StartLevel(rt, 1), BotFailure);
+  EXPECT_THROW(BotPlayer(rt, {}).StartLevel(1), BotFailure);
 }
 
 // ---- the script step's checks --------------------------------------------------------------------

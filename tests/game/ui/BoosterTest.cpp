@@ -359,8 +359,10 @@ TEST_P(RewardVideoTest, NoTimeRescueGivesBackTwoStarPeriodsAndResumes) {
   Press("Canvas/NoTimeDialog/YesButton");
   EXPECT_FALSE(ButtonAt("Canvas/NoTimeDialog/YesButton").interactable);
   EXPECT_FALSE(gm().IsRunning()) << "play waits for the video";
+  float atGrant = -1.0f;
+  hub().rewardEvent.AddListener([&] { atGrant = Timer::instance->timeCounter; });
   EndVideo(GetParam().skip);
-  EXPECT_NEAR(Timer::instance->timeCounter, outOfTime - 4.0f, 0.02f);
+  EXPECT_NEAR(atGrant, outOfTime - 4.0f, 1e-4f);
   EXPECT_TRUE(gm().IsRunning());
   EXPECT_FALSE(hub().noTimeDialog->visible);
   EXPECT_TRUE(ButtonAt("Canvas/NoTimeDialog/YesButton").interactable);

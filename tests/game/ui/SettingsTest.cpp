@@ -58,8 +58,12 @@ class SettingsScreenTest : public testing::Test {
 
   Engine::Slider& music() { return *screen->musicSlider; }
   Engine::Slider& sfx() { return *screen->sfxSlider; }
-  std::string caption() { return screen->vibrationButton->Find("TitleText")->GetComponent<Engine::Text>()->text(); }
-  std::shared_ptr<Engine::Sprite> picture() { return screen->vibrationButton->GetComponent<Engine::Image>()->sprite; }
+  std::string caption() {
+    return screen->vibrationButton->Find("TitleText")->GetComponent<Engine::Text>()->text();
+  }
+  std::shared_ptr<Engine::Sprite> picture() {
+    return screen->vibrationButton->GetComponent<Engine::Image>()->sprite;
+  }
   void PressVibration() { screen->vibrationButton->GetComponent<Engine::Button>()->Press(); }
 
   UtilityTest::TempStore temp;
@@ -195,13 +199,15 @@ TEST(SettingsVibrationButtonTest, AMissingCaptionOrPictureIsLoggedAndStopsTheSho
     auto& screen = rt.CreateObject("Settings").AddComponent<Settings>();
     std::string error;
     for (int i = 0; i < c.pictures; ++i)
-      screen.greenRedButtons.push_back(Engine::AssetTraits<Engine::Sprite>::Load(rt.assets(), "button_green", &error));
+      screen.greenRedButtons.push_back(
+          Engine::AssetTraits<Engine::Sprite>::Load(rt.assets(), "button_green", &error));
     onClick.AddListener([&] { screen.ToggleVibrationState(&button.transform()); });
 
     Settings::vibrationEnabled = true;
     onClick.Invoke();
     EXPECT_TRUE(log.Contains(LogLevel::Error, c.error));
-    EXPECT_TRUE(log.Contains(LogLevel::Error, "VibrationButton") || log.Contains(LogLevel::Error, "Settings"));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "VibrationButton") ||
+                log.Contains(LogLevel::Error, "Settings"));
     EXPECT_EQ(image.sprite, nullptr);
     if (text) EXPECT_EQ(text->text(), "VIBRATION OFF");  // the caption comes before the picture
   }

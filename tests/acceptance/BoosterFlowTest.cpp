@@ -1,0 +1,161 @@
+// The boosters on the real play screen, through the real executable: a fresh start stores three
+// of each, the time pause is spent down to nothing, the renew dialog's house video (skipped)
+// fills it again and play goes on, and the free reward after its countdown adds one to each.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "engine/driver/DriverTestSupport.hpp"
+#include "utility/Base64.hpp"
+
+extern char** environ;
+
+namespace {
+
+using namespace DriverTestSupport;
+
+std::string Slurp(const fs::path& p) {
+  std::ifstream in(p);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+/// Runs swatfall headless with `args` (no shell) on a fresh data folder, capturing both streams.
+RunResult RunGame(const TempDir& dir, std::vector<std::string> args) {
+  std::string outFile = (dir.path / "out").string(), errFile = (dir.path / "err").string();
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  std::vector<std::string> all{SWATFALL_EXE, "--headless", "--content", SWATFALL_SOURCE_CONTENT,
+                               "--data-dir", (dir.path / "data").string()};
+  all.insert(all.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& a : all) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  RunResult r;
+  int rc = posix_spawn(&pid, SWATFALL_EXE, &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) {
+    r.err = std::string("cannot start ") + SWATFALL_EXE + ": " + std::strerror(rc);
+    return r;
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  r.out = Slurp(outFile);
+  r.err = Slurp(errFile);
+  if (WIFSIGNALED(status)) r.err += "\nkilled by signal " + std::to_string(WTERMSIG(status));
+  r.events = ParseLines(r.out);
+  return r;
+}
+
+/// The booster counts of a prefs event, by plain key; "<absent>" when not stored.
+std::map<std::string, std::string> BoosterCounts(const json& prefs) {
+  std::map<std::string, std::string> counts;
+  for (const char* key : {"Swatfall--TimePauseCount", "Swatfall--TargetsBangCount", "Swatfall--LivesIncrementCount"}) {
+    const std::string k = Swatfall::Utility::Base64::Encrypt(key);
+    counts[key] = prefs["entries"].contains(k) ? Swatfall::Utility::Base64::Decrypt(prefs["entries"][k]) : "<absent>";
+  }
+  return counts;
+}
+
+/// Field `name` of component `type` in the `n`th dump of `path`; null (and a failure) when the
+/// dump, the component or the field is missing.
+json Field(const RunResult& r, const std::string& path, const std::string& type, size_t n, const std::string& name) {
+  for (const auto& e : r.Named("dump")) {
+    if (e["path"] != path) continue;
+    if (n-- != 0) continue;
+    for (const auto& c : e["components"])
+      if (c["type"] == type && c["fields"].contains(name)) return c["fields"][name];
+  }
+  ADD_FAILURE() << "no " << type << "." << name << " in that dump of " << path;
+  return nullptr;
+}
+
+constexpr const char* kTimePause = "Canvas/BoosterBar/TimePause";
+constexpr const char* kRenewYes = "Canvas/RenewBoosterDialog/YesButton";
+constexpr const char* kCountdown = "Canvas/BoosterBar/FreeReward/Countdown";
+constexpr const char* kReward = "Canvas/BoosterBar/FreeReward/RewardButton";
+
+TEST(BoosterFlow, TimePauseUsedUpRenewedByTheVideoThenTheFreeReward) {
+  TempDir dir("booster_flow");
+  // Each pause lasts 5 s; the fourth press finds the booster used up.
+  const std::string pressAfterPause =
+      R"({"tap": ")" + std::string(kTimePause) + R"("}, {"wait": 5.5},)";
+  fs::path script = dir.Write("script.json", R"([
+    {"wait": 1},
+    {"call": "UIEvents", "method": "ShowPlayConfirmDialog", "arg": 1},
+    {"wait": 0.5},
+    {"tap": "Canvas/PlayConfirmDialog/PlayButton"},
+    {"wait": 1.5},
+    {"prefs": true},
+    {"wait": 5},
+    )" + pressAfterPause + pressAfterPause + pressAfterPause + R"(
+    {"dump": ")" + kTimePause + R"("},
+    {"tap": ")" + kTimePause + R"("},
+    {"wait": 0.6},
+    {"dump": "Canvas/RenewBoosterDialog"},
+    {"dump": "GameManager"},
+    {"tap": ")" + kRenewYes + R"("},
+    {"wait": 0.2},
+    {"dump": ")" + kRenewYes + R"("},
+    {"dump": "GameManager"},
+    {"wait": 3.5},
+    {"tap": "HouseAds/Video/Panel/SkipButton"},
+    {"wait": 0.5},
+    {"dump": ")" + kTimePause + R"("},
+    {"dump": ")" + kRenewYes + R"("},
+    {"dump": ")" + kCountdown + R"("},
+    {"wait": 26},
+    {"dump": ")" + kReward + R"("},
+    {"tap": ")" + kReward + R"("},
+    {"wait": 0.2},
+    {"prefs": true},
+    {"dump": ")" + kTimePause + R"("},
+    {"dump": ")" + kReward + R"("}
+  ])");
+  RunResult r = RunGame(dir, {"--scene", "Levels", "--script", script.string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(r.Named("error").empty()) << r.out;
+  for (const auto& e : r.Logs("UIEvents")) ADD_FAILURE() << e.dump();
+  for (const auto& e : r.Logs("Booster")) ADD_FAILURE() << e.dump();
+
+  auto prefs = r.Named("prefs");
+  ASSERT_EQ(prefs.size(), 2u);
+  for (const auto& [key, value] : BoosterCounts(prefs[0])) EXPECT_EQ(value, "3") << "first start: " << key;
+
+  EXPECT_EQ(Field(r, kTimePause, "Booster", 0, "value"), 0);
+  EXPECT_EQ(r.Logs("Show Time Puase Dialog").size(), 1u);
+  EXPECT_EQ(Field(r, "Canvas/RenewBoosterDialog", "Dialog", 0, "visible"), true);
+  EXPECT_EQ(Field(r, "GameManager", "GameManager", 0, "isRunning"), false) << "the dialog pauses";
+
+  // Yes: play resumes at once and the button waits for the video's end.
+  EXPECT_EQ(Field(r, kRenewYes, "Button", 0, "interactable"), false);
+  EXPECT_EQ(Field(r, "GameManager", "GameManager", 1, "isRunning"), true);
+
+  // Skipping the video grants the reward and gives the button back.
+  EXPECT_EQ(Field(r, kTimePause, "Booster", 1, "value"), 3);
+  EXPECT_EQ(Field(r, kRenewYes, "Button", 1, "interactable"), true);
+  const json countdown = Field(r, kCountdown, "Text", 0, "text");
+  const std::string text = countdown.is_string() ? countdown.get<std::string>() : "";
+  EXPECT_NE(text.find("s to Get New Life"), std::string::npos) << text;
+  EXPECT_LT(std::atoi(text.c_str()), 30);
+
+  // 30 s after the used-up press the gift is ready; taking it adds one use of each.
+  EXPECT_EQ(Field(r, kReward, "Button", 0, "interactable"), true);
+  for (const auto& [key, value] : BoosterCounts(prefs[1])) EXPECT_EQ(value, "4") << "after the reward: " << key;
+  EXPECT_EQ(Field(r, kTimePause, "Booster", 2, "value"), 4);
+  EXPECT_EQ(Field(r, kReward, "Button", 1, "interactable"), false);
+}
+
+}  // namespace
