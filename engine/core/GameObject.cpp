@@ -27,6 +27,11 @@ GameObject::~GameObject() {
   components_.clear();
 }
 
+void GameObject::SetTag(std::string t) {
+  tag_ = std::move(t);
+  if (scene_) scene_->BumpVersion();  // lookups by tag (the main camera) cache their answers
+}
+
 void GameObject::SetActive(bool on) {
   if (activeSelf_ == on) return;
   activeSelf_ = on;

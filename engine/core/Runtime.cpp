@@ -307,6 +307,7 @@ void Runtime::OnActiveChanged(GameObject& go) {
 
 void Runtime::OnEnabledChanged(Component& c) {
   GameObject& go = c.gameObject();
+  if (go.scene_) go.scene_->BumpVersion();
   if (!go.activeInHierarchy_) return;
   if (c.enabled_) {
     if (!c.awoken_) {

@@ -23,7 +23,14 @@ class Scene {
   const std::vector<std::unique_ptr<GameObject>>& roots() const { return roots_; }
   size_t rootCount() const { return roots_.size(); }
   /// Bumped on every change of the tree.
-  void MarkDirty() { dirty_ = true; }
+  void MarkDirty() {
+    dirty_ = true;
+    ++version_;
+  }
+  /// A change that leaves the phase lists as they are (a component switched on or off).
+  void BumpVersion() { ++version_; }
+  /// Changes whenever the tree changes; lets lookups cache their answers.
+  unsigned long long version() const { return version_; }
 
   struct Lists {
     std::vector<Component*> all, update, lateUpdate, fixedUpdate;
@@ -42,6 +49,7 @@ class Scene {
   std::vector<std::unique_ptr<GameObject>> roots_;
   Lists lists_;
   bool dirty_ = true;
+  unsigned long long version_ = 0;
 };
 
 }  // namespace Engine

@@ -1,5 +1,7 @@
 #include "engine/render/Camera.hpp"
 
+#include "engine/core/Scene.hpp"
+
 #include "engine/content/Registry.hpp"
 #include "engine/core/Runtime.hpp"
 #include "engine/core/Transform.hpp"
@@ -18,8 +20,27 @@ Camera* Camera::PickMain(std::span<Camera* const> cameras) {
 }
 
 Camera* Camera::main(Runtime& runtime) {
+  // Asked many times a frame (canvases, the cursor, touch handling): the answer is kept until
+  // the scene tree changes.
+  struct Cache {
+    const Runtime* runtime = nullptr;
+    const Scene* active = nullptr;
+    unsigned long long activeVersion = 0, persistentVersion = 0;
+    Ref<Camera> camera;
+    bool valid = false;
+  };
+  static Cache cache;
+  Scene& active = runtime.activeScene();
+  Scene& persistent = runtime.persistentScene();
+  if (cache.valid && cache.runtime == &runtime && cache.active == &active &&
+      cache.activeVersion == active.version() && cache.persistentVersion == persistent.version()) {
+    Camera* c = cache.camera.get();
+    if (!c || c->isActiveAndEnabled()) return c;
+  }
   std::vector<Camera*> cameras = runtime.FindObjectsOfType<Camera>();
-  return PickMain(cameras);
+  Camera* picked = PickMain(cameras);
+  cache = Cache{&runtime, &active, active.version(), persistent.version(), Ref<Camera>(picked), true};
+  return picked;
 }
 
 Vector2 Camera::ScreenSize() {

@@ -49,14 +49,15 @@ bool ParseLevel(const std::string& text, int& out) {
 /// Reads --reaction and --mistakes into `settings`; "" or why they are unusable.
 std::string ReadBotOptions(const Engine::AppOptions& o, BotPlayer::Settings& settings) {
   const std::pair<const char*, std::string (*)(double)> checks[] = {{"reaction", CheckReaction},
-                                                                   {"mistakes", CheckMistakes}};
+                                                                    {"mistakes", CheckMistakes}};
   for (const auto& [name, check] : checks) {
     if (!o.Has(name)) continue;
     double value = 0.0;
     std::string text = o.Get(name);
     std::string why = ParseNumber(text, value) ? check(value) : "not a number";
     if (!why.empty()) return std::string("--") + name + " " + text + ": " + why;
-    (std::string_view(name) == "reaction" ? settings.reaction : settings.mistakes) = static_cast<float>(value);
+    (std::string_view(name) == "reaction" ? settings.reaction : settings.mistakes) =
+        static_cast<float>(value);
   }
   return "";
 }
@@ -144,7 +145,8 @@ std::string CheckBotStep(const json& step) {
   const json& b = step["bot"];
   if (b == true) return "";
   if (!b.is_object())
-    return "\"bot\" needs true or an object {\"seconds\", \"reaction\", \"mistakes\", \"level\"}, got " + b.dump();
+    return "\"bot\" needs true or an object {\"seconds\", \"reaction\", \"mistakes\", \"level\"}, got " +
+           b.dump();
   for (const auto& [key, value] : b.items())
     if (std::string why = CheckStepOption(key, value); !why.empty()) return why;
   return "";
@@ -171,10 +173,12 @@ void RunBotStep(Engine::Driver& d, const json& step) {
 struct Registrar {
   Registrar() {
     using Kind = Engine::OptionSpec::Kind;
-    Engine::App::RegisterOption({"level", Kind::Int, "Start level N directly, as if its play button had been pressed"});
+    Engine::App::RegisterOption(
+        {"level", Kind::Int, "Start level N directly, as if its play button had been pressed"});
     Engine::App::RegisterOption(
         {"bot", Kind::Flag, "With --level: the bot plays the level, then one JSON line says how it ended"});
-    Engine::App::RegisterOption({"reaction", Kind::Float, "Bot: game seconds from a tap to the next look (0.3)"});
+    Engine::App::RegisterOption(
+        {"reaction", Kind::Float, "Bot: game seconds from a tap to the next look (0.3)"});
     Engine::App::RegisterOption(
         {"mistakes", Kind::Float, "Bot: chance from 0 to 1 that a tap goes to any creature (0)"});
     Engine::App::AddStartHook(StartFromCommandLine);

@@ -192,8 +192,8 @@ void BotPlayer::WaitForPlay(const std::function<bool()>& frame, double deadline)
     const bool current = gm && gm != replaced_.get();
     if (current && gm->isRunning) return;
     if (current && Outcome() != Result::PLAYING)
-      throw BotFailure("level " + std::to_string(id) + " on screen has already ended (" + ResultName(Outcome()) +
-                       "); start a level first");
+      throw BotFailure("level " + std::to_string(id) + " on screen has already ended (" +
+                       ResultName(Outcome()) + "); start a level first");
     if (time.unscaledTimeAsDouble() >= deadline)
       throw BotFailure("play of level " + std::to_string(id) + " did not open within " +
                        std::to_string(static_cast<int>(kOpenSeconds)) + " s (scene \"" +

@@ -17,7 +17,8 @@ void Booster::Awake() {
   value = LoadValue();
   if (value == -1) ResetValue();
   RefreshNumberText();
-  if (!A) Engine::Log::Warning("Booster \"" + gameObject().Path() + "\" has no label A to read its count from");
+  if (!A)
+    Engine::Log::Warning("Booster \"" + gameObject().Path() + "\" has no label A to read its count from");
 }
 
 void Booster::Update() {
@@ -38,18 +39,27 @@ void Booster::Update() {
 
 int Booster::LoadValue() const {
   switch (type) {
-    case Type::TIME_PAUSE: return DataManager::GetTimePauseCount();
-    case Type::LIVES_INCREMENT: return DataManager::GetLivesIncrementCount();
-    case Type::BANG_TARGETS: return DataManager::GetTargetsBangCount();
+    case Type::TIME_PAUSE:
+      return DataManager::GetTimePauseCount();
+    case Type::LIVES_INCREMENT:
+      return DataManager::GetLivesIncrementCount();
+    case Type::BANG_TARGETS:
+      return DataManager::GetTargetsBangCount();
   }
   return 0;
 }
 
 void Booster::SaveValue() const {
   switch (type) {
-    case Type::TIME_PAUSE: DataManager::SaveTimePauseCount(value); break;
-    case Type::LIVES_INCREMENT: DataManager::SaveLivesIncrementCount(value); break;
-    case Type::BANG_TARGETS: DataManager::SaveTargetsBangCount(value); break;
+    case Type::TIME_PAUSE:
+      DataManager::SaveTimePauseCount(value);
+      break;
+    case Type::LIVES_INCREMENT:
+      DataManager::SaveLivesIncrementCount(value);
+      break;
+    case Type::BANG_TARGETS:
+      DataManager::SaveTargetsBangCount(value);
+      break;
   }
 }
 

@@ -129,7 +129,8 @@ void Level::AddPressListener() {
 
 void Level::OnPressed() const {
   UIEvents* hub = UIEvents::instance.get();
-  if (!hub) throw std::runtime_error(gameObject().name() + ": the scene has no UIEvents to open the level with");
+  if (!hub)
+    throw std::runtime_error(gameObject().name() + ": the scene has no UIEvents to open the level with");
   // The number as it is now, not as it was when the listener was added.
   hub->ShowPlayConfirmDialog(ID);
 }
@@ -181,7 +182,8 @@ void Level::CreateHighLight() {
     return;
   }
   Engine::GameObject* highLight = runtime().Instantiate(*highLightTemplate, {0, 0, 0}, {0, 0, 0});
-  if (!highLight) throw std::runtime_error(gameObject().name() + ": the highlight template could not be copied");
+  if (!highLight)
+    throw std::runtime_error(gameObject().name() + ": the highlight template could not be copied");
   Engine::Transform& glow = highLight->transform();
   glow.SetParent(&tile, true);
   glow.SetAsFirstSibling();

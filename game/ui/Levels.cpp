@@ -63,8 +63,7 @@ void Levels::Start() {
 
 void Levels::FindLevelButtons() {
   levels.clear();
-  for (Engine::GameObject* go : Utility::CommonUtil::FindObjectsOfTag("Level"))
-    levels.emplace_back(go);
+  for (Engine::GameObject* go : Utility::CommonUtil::FindObjectsOfTag("Level")) levels.emplace_back(go);
 }
 
 void Levels::CheckLevelCount() const {
@@ -72,7 +71,8 @@ void Levels::CheckLevelCount() const {
   if (!catalogue) throw std::runtime_error("there is no level catalogue (LevelsManager)");
   if (catalogue->levels.size() != levels.size())
     Engine::Log::Error(
-        "Number of levels in the <b>Levels Manager</b> object does not equal number of levels in the <b>Levels "
+        "Number of levels in the <b>Levels Manager</b> object does not equal number of levels in the "
+        "<b>Levels "
         "scene</b>");
 }
 
@@ -109,7 +109,8 @@ void Levels::OpenCompletedDialog() {
 // would otherwise only run in this frame's LateUpdate.
 void Levels::LayOutContent() {
   if (!levelsContent) return;
-  if (auto* group = levelsContent->gameObject().GetComponent<Engine::LayoutGroup>(); group && group->enabled())
+  if (auto* group = levelsContent->gameObject().GetComponent<Engine::LayoutGroup>();
+      group && group->enabled())
     group->SetLayout();
 }
 
@@ -174,7 +175,8 @@ void Levels::MoveNearByLevel(Level& level) {
   }
   auto* mover = content.gameObject().GetComponent<Utility::TransformFollow2D>();
   if (!mover || !mover->target)
-    throw std::runtime_error("\"" + content.gameObject().Path() + "\" needs a TransformFollow2D with a target to glide");
+    throw std::runtime_error("\"" + content.gameObject().Path() +
+                             "\" needs a TransformFollow2D with a target to glide");
   mover->target->SetPosition({p.x, y, p.z});
   mover->onReachTargeEvent.AddListener([ref = Engine::Ref<Level>(&level)] {
     if (Level* reached = ref.get()) reached->CreateHighLight();

@@ -46,7 +46,8 @@ void PlaySFX(AudioSources::Clip AudioSources::*clip) {
 }
 
 Dialog& RequireDialog(const Engine::Ref<Dialog>& dialog, const char* name) {
-  if (!dialog) throw std::runtime_error(std::string("UIEvents: the scene has no \"") + name + "\" with a Dialog");
+  if (!dialog)
+    throw std::runtime_error(std::string("UIEvents: the scene has no \"") + name + "\" with a Dialog");
   return *dialog;
 }
 
@@ -54,7 +55,8 @@ Engine::Button& YesButtonOf(const Engine::Ref<Dialog>& dialog, const char* name)
   Dialog& d = RequireDialog(dialog, name);
   Engine::Transform* yes = d.transform().Find("YesButton");
   Engine::Button* button = yes ? yes->GetComponent<Engine::Button>() : nullptr;
-  if (!button) throw std::runtime_error("\"" + d.gameObject().Path() + "\" has no child \"YesButton\" with a Button");
+  if (!button)
+    throw std::runtime_error("\"" + d.gameObject().Path() + "\" has no child \"YesButton\" with a Button");
   return *button;
 }
 
@@ -145,13 +147,15 @@ void UIEvents::UsedUpBooster(Booster* booster, size_t pictureIndex, const char* 
 
 // ---- renew dialog ----------------------------------------------------------------------------
 
-void UIEvents::ShowRenewBoosterDialog(Booster* booster, const std::shared_ptr<Engine::Sprite>& boosterSprite) {
+void UIEvents::ShowRenewBoosterDialog(Booster* booster,
+                                      const std::shared_ptr<Engine::Sprite>& boosterSprite) {
   GameManager::instance->Pause();
   Dialog& dialog = RequireDialog(renewBoosterDialog, "RenewBoosterDialog");
   dialog.Show(false);
   Engine::Transform* picture = dialog.transform().Find("Booster");
   Engine::Image* image = picture ? picture->GetComponent<Engine::Image>() : nullptr;
-  if (!image) throw std::runtime_error("\"" + dialog.gameObject().Path() + "\" has no child \"Booster\" with an Image");
+  if (!image)
+    throw std::runtime_error("\"" + dialog.gameObject().Path() + "\" has no child \"Booster\" with an Image");
   image->sprite = boosterSprite;
   Engine::Ref<UIEvents> self(this);
   Engine::Ref<Booster> target(booster);

@@ -70,7 +70,8 @@ void AddTargetEntries(const LevelsManager::Level& level, Engine::Transform& targ
   for (const LevelsManager::Level::Target& target : level.targets) {
     Engine::GameObject* creature = target.pathObject.get();
     if (!creature) continue;
-    if (!entryTemplate) throw std::runtime_error("TemplatesManager has no targetStageTemplate for the target entries");
+    if (!entryTemplate)
+      throw std::runtime_error("TemplatesManager has no targetStageTemplate for the target entries");
     Engine::Transform* entry = CommonUtil::CreateTargetUI(entryTemplate, &targets, creature);
     if (!entry) throw std::runtime_error("the target entry template could not be copied");
     RequireText(*entry, "Counter/Text").SetText(std::to_string(target.count));
@@ -89,7 +90,8 @@ std::string SettingURL(Engine::Runtime& runtime, const char* key) {
 
 void UIEvents::ShowPlayConfirmDialog(int levelID) {
   LevelsManager* catalogue = LevelsManager::instance.get();
-  if (!catalogue) throw std::runtime_error("there is no level catalogue (LevelsManager) to open a level from");
+  if (!catalogue)
+    throw std::runtime_error("there is no level catalogue (LevelsManager) to open a level from");
   if (levelID < 1 || levelID > static_cast<int>(catalogue->levels.size())) {
     Engine::Log::Warning("Level " + std::to_string(levelID) + " is not defined in Levels Manager");
     return;
@@ -108,8 +110,8 @@ void UIEvents::ShowPlayConfirmDialog(int levelID) {
   AddTargetEntries(level, targets);
 
   Engine::Transform& stars = RequireChild(root, "Stars");
-  CommonUtil::SetStarsRating(level.starsNumber, &RequireChild(stars, "StarOne"), &RequireChild(stars, "StarTwo"),
-                             &RequireChild(stars, "StarThree"));
+  CommonUtil::SetStarsRating(level.starsNumber, &RequireChild(stars, "StarOne"),
+                             &RequireChild(stars, "StarTwo"), &RequireChild(stars, "StarThree"));
   RequireText(root, "Score/ScoreValue").SetText("SCORE : " + std::to_string(level.score));
   dialog.Show(true);
 }

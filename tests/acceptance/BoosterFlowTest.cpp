@@ -35,7 +35,8 @@ RunResult RunGame(const TempDir& dir, std::vector<std::string> args) {
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  std::vector<std::string> all{SWATFALL_EXE, "--headless", "--content", SWATFALL_SOURCE_CONTENT,
+  std::vector<std::string> all{SWATFALL_EXE, "--headless",
+                               "--content",  SWATFALL_SOURCE_CONTENT,
                                "--data-dir", (dir.path / "data").string()};
   all.insert(all.end(), args.begin(), args.end());
   std::vector<char*> argv;
@@ -62,16 +63,19 @@ RunResult RunGame(const TempDir& dir, std::vector<std::string> args) {
 /// The booster counts of a prefs event, by plain key; "<absent>" when not stored.
 std::map<std::string, std::string> BoosterCounts(const json& prefs) {
   std::map<std::string, std::string> counts;
-  for (const char* key : {"Swatfall--TimePauseCount", "Swatfall--TargetsBangCount", "Swatfall--LivesIncrementCount"}) {
+  for (const char* key :
+       {"Swatfall--TimePauseCount", "Swatfall--TargetsBangCount", "Swatfall--LivesIncrementCount"}) {
     const std::string k = Swatfall::Utility::Base64::Encrypt(key);
-    counts[key] = prefs["entries"].contains(k) ? Swatfall::Utility::Base64::Decrypt(prefs["entries"][k]) : "<absent>";
+    counts[key] =
+        prefs["entries"].contains(k) ? Swatfall::Utility::Base64::Decrypt(prefs["entries"][k]) : "<absent>";
   }
   return counts;
 }
 
 /// Field `name` of component `type` in the `n`th dump of `path`; null (and a failure) when the
 /// dump, the component or the field is missing.
-json Field(const RunResult& r, const std::string& path, const std::string& type, size_t n, const std::string& name) {
+json Field(const RunResult& r, const std::string& path, const std::string& type, size_t n,
+           const std::string& name) {
   for (const auto& e : r.Named("dump")) {
     if (e["path"] != path) continue;
     if (n-- != 0) continue;
@@ -90,8 +94,7 @@ constexpr const char* kReward = "Canvas/BoosterBar/FreeReward/RewardButton";
 TEST(BoosterFlow, TimePauseUsedUpRenewedByTheVideoThenTheFreeReward) {
   TempDir dir("booster_flow");
   // Each pause lasts 5 s; the fourth press finds the booster used up.
-  const std::string pressAfterPause =
-      R"({"tap": ")" + std::string(kTimePause) + R"("}, {"wait": 5.5},)";
+  const std::string pressAfterPause = R"({"tap": ")" + std::string(kTimePause) + R"("}, {"wait": 5.5},)";
   fs::path script = dir.Write("script.json", R"([
     {"wait": 1},
     {"call": "UIEvents", "method": "ShowPlayConfirmDialog", "arg": 1},
@@ -100,7 +103,8 @@ TEST(BoosterFlow, TimePauseUsedUpRenewedByTheVideoThenTheFreeReward) {
     {"wait": 1.5},
     {"prefs": true},
     {"wait": 5},
-    )" + pressAfterPause + pressAfterPause + pressAfterPause + R"(
+    )" + pressAfterPause + pressAfterPause + pressAfterPause +
+                                                 R"(
     {"dump": ")" + kTimePause + R"("},
     {"tap": ")" + kTimePause + R"("},
     {"wait": 0.6},
@@ -153,7 +157,8 @@ TEST(BoosterFlow, TimePauseUsedUpRenewedByTheVideoThenTheFreeReward) {
 
   // 30 s after the used-up press the gift is ready; taking it adds one use of each.
   EXPECT_EQ(Field(r, kReward, "Button", 0, "interactable"), true);
-  for (const auto& [key, value] : BoosterCounts(prefs[1])) EXPECT_EQ(value, "4") << "after the reward: " << key;
+  for (const auto& [key, value] : BoosterCounts(prefs[1]))
+    EXPECT_EQ(value, "4") << "after the reward: " << key;
   EXPECT_EQ(Field(r, kTimePause, "Booster", 2, "value"), 4);
   EXPECT_EQ(Field(r, kReward, "Button", 1, "interactable"), false);
 }

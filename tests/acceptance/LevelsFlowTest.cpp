@@ -31,7 +31,8 @@ RunResult RunGame(const TempDir& dir, std::vector<std::string> args) {
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  std::vector<std::string> all{SWATFALL_EXE, "--headless", "--content", SWATFALL_SOURCE_CONTENT,
+  std::vector<std::string> all{SWATFALL_EXE, "--headless",
+                               "--content",  SWATFALL_SOURCE_CONTENT,
                                "--data-dir", (dir.path / "data").string()};
   all.insert(all.end(), args.begin(), args.end());
   std::vector<char*> argv;
@@ -127,7 +128,8 @@ TEST(LevelsFlow, AFreshStartWinsLevelOneAndComesBackToLevelTwoHighlighted) {
   EXPECT_NE(Dump(dumps, l2 + "/HighLight"), nullptr);
   const json* marker = Dump(dumps, "Canvas/LevelList/Content/Cell-02/YouHere");
   ASSERT_NE(marker, nullptr);
-  EXPECT_NEAR((*marker)["position"][1].get<double>() - (*Dump(dumps, l2))["position"][1].get<double>(), 0.88, 1e-3);
+  EXPECT_NEAR((*marker)["position"][1].get<double>() - (*Dump(dumps, l2))["position"][1].get<double>(), 0.88,
+              1e-3);
 }
 
 }  // namespace

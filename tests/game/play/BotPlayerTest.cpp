@@ -2,8 +2,6 @@
 // A hand-made play screen: camera, registry, a game manager and a catalogue kept inactive (only
 // their fields take part), creatures that are a box and a PathObject. The tests stand in for
 // the game's touch handling where a tap must have an effect.
-#include "game/play/BotPlayer.hpp"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -28,6 +26,7 @@
 #include "engine/ui/UiInputSystem.hpp"
 #include "game/paths/PathObject.hpp"
 #include "game/paths/Paths.hpp"
+#include "game/play/BotPlayer.hpp"
 #include "game/play/GameManager.hpp"
 #include "game/play/Progress.hpp"
 #include "game/play/TargetScore.hpp"
@@ -302,8 +301,13 @@ TEST_F(BotFixture, WaitsForPlayThenTapsOneReactionApartUntilTheWin) {
   EXPECT_NEAR(report.seconds, run.taps[1].time + kFrame - run.openedAt, 1e-6);
   nlohmann::ordered_json line = BotPlayer::ToJson(report);
   EXPECT_DOUBLE_EQ(line["seconds"].get<double>(), std::round(report.seconds * 1000.0) / 1000.0);
-  EXPECT_EQ(line.dump(), nlohmann::ordered_json({{"level", 1}, {"result", "won"}, {"seconds", line["seconds"]},
-                                                 {"score", 20}, {"stars", 2}, {"lives", 3}, {"taps", 2}})
+  EXPECT_EQ(line.dump(), nlohmann::ordered_json({{"level", 1},
+                                                 {"result", "won"},
+                                                 {"seconds", line["seconds"]},
+                                                 {"score", 20},
+                                                 {"stars", 2},
+                                                 {"lives", 3},
+                                                 {"taps", 2}})
                              .dump());
 }
 

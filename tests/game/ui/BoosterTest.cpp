@@ -126,7 +126,8 @@ class BoosterTest : public testing::Test {
   std::vector<std::pair<std::string, std::string>> preset;  // store entries before the scene loads
   UtilityTest::TempStore store;
   Engine::LogCapture log;
-  std::unique_ptr<Engine::Runtime> rt = std::make_unique<Engine::Runtime>(SWATFALL_TEST_DATA "/booster-content");
+  std::unique_ptr<Engine::Runtime> rt =
+      std::make_unique<Engine::Runtime>(SWATFALL_TEST_DATA "/booster-content");
   Engine::HouseAds* ads = nullptr;
   bool wasPlaying_ = false;
 };
@@ -200,9 +201,10 @@ TEST(BoosterParse, WholeNumbersOnly) {
     const char* text;
     bool ok;
     int value;
-  } cases[] = {{"3", true, 3},           {" 12 ", true, 12},  {"-1", true, -1},  {"+4", true, 4},
-               {"", false, 0},           {"  ", false, 0},    {"3x", false, 0},  {"1.5", false, 0},
-               {"+-2", false, 0},        {"--2", false, 0},   {"- 2", false, 0}, {"2147483647", true, 2147483647},
+  } cases[] = {{"3", true, 3},          {" 12 ", true, 12}, {"-1", true, -1},
+               {"+4", true, 4},         {"", false, 0},     {"  ", false, 0},
+               {"3x", false, 0},        {"1.5", false, 0},  {"+-2", false, 0},
+               {"--2", false, 0},       {"- 2", false, 0},  {"2147483647", true, 2147483647},
                {"2147483648", false, 0}};
   for (const Case& c : cases) {
     int v = 0;
@@ -287,7 +289,8 @@ TEST_F(BoosterTest, TimePauseWithoutItsFillIsAnErrorAndSpendsNothing) {
   Press("Canvas/TimePause");
   EXPECT_EQ(TimePause().GetValue(), 3);
   EXPECT_FALSE(Timer::instance->IsPaused());
-  EXPECT_TRUE(log.Contains(LogLevel::Error, "Booster \"Canvas/TimePause\": the time pause needs references[0]"));
+  EXPECT_TRUE(
+      log.Contains(LogLevel::Error, "Booster \"Canvas/TimePause\": the time pause needs references[0]"));
 }
 
 TEST_F(BoosterTest, ExtraLifeFillsOneMissingLifeButNotAFullBar) {
@@ -308,7 +311,8 @@ TEST_F(StoredBoosterTest, AUsedUpBoosterOpensTheRenewDialogAndStartsTheCountdown
   Press("Canvas/TimePause");
   EXPECT_TRUE(Shown(hub().renewBoosterDialog));
   EXPECT_FALSE(gm().IsRunning());
-  EXPECT_EQ(Object("Canvas/RenewBoosterDialog/Booster").GetComponent<Engine::Image>()->sprite, gm().boosterSprites[0]);
+  EXPECT_EQ(Object("Canvas/RenewBoosterDialog/Booster").GetComponent<Engine::Image>()->sprite,
+            gm().boosterSprites[0]);
   EXPECT_TRUE(log.Contains(LogLevel::Info, "Show Time Puase Dialog"));
   EXPECT_TRUE(hub().IsRewardOn);
   EXPECT_FALSE(Object("Canvas/PauseFill").GetComponent<Utility::ImageFill>()->isRunning);
@@ -417,7 +421,8 @@ TEST_F(BoosterTest, RenewListenersAccumulateAndTheLastBoosterGetsTheOneVideo) {
   gm().Resume();
   Press("Canvas/Bang");
   EXPECT_TRUE(log.Contains(LogLevel::Info, "Show Targets Bang Dialog"));
-  EXPECT_EQ(Object("Canvas/RenewBoosterDialog/Booster").GetComponent<Engine::Image>()->sprite, gm().boosterSprites[1]);
+  EXPECT_EQ(Object("Canvas/RenewBoosterDialog/Booster").GetComponent<Engine::Image>()->sprite,
+            gm().boosterSprites[1]);
   EXPECT_EQ(ButtonAt("Canvas/RenewBoosterDialog/YesButton").onClick.listenerCount(), 2u);
 
   Press("Canvas/RenewBoosterDialog/YesButton");  // renews the time pause, then the bang

@@ -4,8 +4,8 @@
 
 #include <cmath>
 #include <functional>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,8 +24,8 @@
 #include "game/ui/UIEvents.hpp"
 #include "utility/DataManager.hpp"
 #include "utility/LevelsManager.hpp"
-#include "utility/TransformFollow2D.hpp"
 #include "utility/StoreTestSupport.hpp"
+#include "utility/TransformFollow2D.hpp"
 
 namespace Swatfall::Game {
 namespace {
@@ -88,7 +88,8 @@ class LevelsScreenTest : public testing::Test {
       r.ID = id;
       r.isLocked = lastReached > 0 && id > lastReached;
       r.isLastRreached = id == lastReached;
-      r.starsNumber = id - 1 < static_cast<int>(stars.size()) ? static_cast<StarsNumber>(stars[id - 1]) : StarsNumber::ZERO;
+      r.starsNumber = id - 1 < static_cast<int>(stars.size()) ? static_cast<StarsNumber>(stars[id - 1])
+                                                              : StarsNumber::ZERO;
       r.score = 100 * id;
     }
   }
@@ -129,9 +130,18 @@ TEST(LevelNumber, IsThePieceAfterTheFirstDash) {
     const char* name;
     std::optional<int> id;
   } cases[] = {
-      {"Level-7", 7},    {"Level-07", 7}, {"Level- 12 ", 12}, {"Level-+3", 3}, {"Level--4", std::nullopt},
-      {"Level-3-b", 3},  {"Level-", std::nullopt}, {"Level-x", std::nullopt}, {"Level-1x", std::nullopt},
-      {"Level-99999999999", std::nullopt}, {"Level-+", std::nullopt}, {"Level-+-1", std::nullopt},
+      {"Level-7", 7},
+      {"Level-07", 7},
+      {"Level- 12 ", 12},
+      {"Level-+3", 3},
+      {"Level--4", std::nullopt},
+      {"Level-3-b", 3},
+      {"Level-", std::nullopt},
+      {"Level-x", std::nullopt},
+      {"Level-1x", std::nullopt},
+      {"Level-99999999999", std::nullopt},
+      {"Level-+", std::nullopt},
+      {"Level-+-1", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(Level::ParseID(c.name), c.id) << c.name;
   EXPECT_THROW(Level::ParseID("Level"), std::invalid_argument);
@@ -188,7 +198,8 @@ TEST_F(LevelsScreenTest, PlayConfirmRefusesNumbersOutsideTheCatalogue) {
   Level::SelectedLevelID = 5;
   for (int id : {0, 21, -3}) {
     hub.ShowPlayConfirmDialog(id);
-    EXPECT_TRUE(log.Contains(LogLevel::Warning, "Level " + std::to_string(id) + " is not defined in Levels Manager"));
+    EXPECT_TRUE(
+        log.Contains(LogLevel::Warning, "Level " + std::to_string(id) + " is not defined in Levels Manager"));
     EXPECT_EQ(Level::SelectedLevelID, 5);
     EXPECT_FALSE(Shown(hub.playConfirmDialog));
   }
@@ -271,7 +282,8 @@ TEST_F(LevelsScreenTest, TheFirstVisitPopsTheButtonsUpInOrderAndGlidesToTheLevel
   double arrived = -1.0;
   for (int frame = 1; frame < 600; ++frame) {
     for (int id = 1; id <= kButtons; ++id)
-      if (poppedAt[id] < 0 && Button(id).GetComponent<Engine::Animator>()->IsInState("PopUp")) poppedAt[id] = frame;
+      if (poppedAt[id] < 0 && Button(id).GetComponent<Engine::Animator>()->IsInState("PopUp"))
+        poppedAt[id] = frame;
     if (arrived < 0 && LevelOf(14).transform().Find("HighLight")) arrived = rt->time().timeAsDouble();
     rt->Frame(1.0 / 60);
   }
@@ -285,7 +297,8 @@ TEST_F(LevelsScreenTest, TheFirstVisitPopsTheButtonsUpInOrderAndGlidesToTheLevel
 
   // The second visit of the run: every button at once, the list and the highlight too.
   Open(kButtons, 14, {}, false);
-  for (int id = 1; id <= kButtons; ++id) EXPECT_TRUE(Button(id).GetComponent<Engine::Animator>()->IsInState("Shown"));
+  for (int id = 1; id <= kButtons; ++id)
+    EXPECT_TRUE(Button(id).GetComponent<Engine::Animator>()->IsInState("Shown"));
   EXPECT_NE(LevelOf(14).transform().Find("HighLight"), nullptr);
   EXPECT_FALSE(log.Contains(LogLevel::Error, ""));
 }
@@ -314,7 +327,8 @@ TEST_F(LevelsScreenTest, ButtonsFartherThanEightUnitsHideTheirContents) {
   const struct {
     float dx, dy;
     bool visible;
-  } cases[] = {{6.0f, 6.01f, false}, {8.5f, 0, false}, {0, 8.01f, false}, {0, 7.99f, true}, {5.6f, 5.6f, true}};
+  } cases[] = {
+      {6.0f, 6.01f, false}, {8.5f, 0, false}, {0, 8.01f, false}, {0, 7.99f, true}, {5.6f, 5.6f, true}};
   for (const auto& c : cases) {
     controller.SetPosition({p.x + c.dx, p.y + c.dy, 0});
     RunSeconds(0.05);
@@ -342,7 +356,8 @@ TEST_F(LevelsScreenTest, TheLevelsCompletedDialogOpensOnceAfterTheLastLevelsFirs
 
 TEST_F(LevelsScreenTest, ACatalogueShorterThanTheListIsReportedAndTheRestStaysLocked) {
   Open(10, 3);
-  EXPECT_EQ(log.Count(LogLevel::Error, "Number of levels in the <b>Levels Manager</b> object does not equal"), 1);
+  EXPECT_EQ(log.Count(LogLevel::Error, "Number of levels in the <b>Levels Manager</b> object does not equal"),
+            1);
   for (int id = 11; id <= kButtons; ++id) {
     EXPECT_EQ(LevelOf(id).ID, id);
     EXPECT_FALSE(LevelOf(id).button->GetComponent<Engine::Button>()->interactable) << id;
@@ -369,7 +384,8 @@ TEST_F(LevelsScreenTest, BadlyNamedButtonsAreReportedByName) {
   EXPECT_TRUE(log.Contains(LogLevel::Warning, "Level 0 is not defined in Levels Manager"));
   // The one without a dash got no listener.
   log.Clear();
-  Engine::Button& undashed = *rt->Find("Level")->GetComponent<Level>()->button->GetComponent<Engine::Button>();
+  Engine::Button& undashed =
+      *rt->Find("Level")->GetComponent<Level>()->button->GetComponent<Engine::Button>();
   undashed.interactable = true;
   undashed.Press();
   EXPECT_FALSE(log.Contains(LogLevel::Warning, "is not defined"));
@@ -383,7 +399,8 @@ class HubDialogsTest : public LevelsScreenTest {
     LevelsScreenTest::SetUp();
     Open(kButtons, 1);
     hub = UIEvents::instance.get();
-    urlObserver_ = Engine::Application::AddURLObserver([this](const std::string& url) { opened.push_back(url); });
+    urlObserver_ =
+        Engine::Application::AddURLObserver([this](const std::string& url) { opened.push_back(url); });
   }
   void TearDown() override {
     Engine::Application::RemoveURLObserver(urlObserver_);
@@ -419,9 +436,11 @@ TEST_F(HubDialogsTest, ResetAnswersAreReadFromTheButtonsName) {
     const char* logged;
     bool reset;
   } cases[] = {
-      {Answer(hub->resetGameConfirmDialog, "NoButton"), "Reset Game Confirm Dialog : No button clicked", false},
+      {Answer(hub->resetGameConfirmDialog, "NoButton"), "Reset Game Confirm Dialog : No button clicked",
+       false},
       {&other, nullptr, false},
-      {Answer(hub->resetGameConfirmDialog, "YesButton"), "Reset Game Confirm Dialog : Yes button clicked", true},
+      {Answer(hub->resetGameConfirmDialog, "YesButton"), "Reset Game Confirm Dialog : Yes button clicked",
+       true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.button->name());

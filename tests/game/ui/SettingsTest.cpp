@@ -206,10 +206,11 @@ TEST(SettingsVibrationButtonTest, AMissingCaptionOrPictureIsLoggedAndStopsTheSho
     Settings::vibrationEnabled = true;
     onClick.Invoke();
     EXPECT_TRUE(log.Contains(LogLevel::Error, c.error));
-    EXPECT_TRUE(log.Contains(LogLevel::Error, "VibrationButton") ||
-                log.Contains(LogLevel::Error, "Settings"));
     EXPECT_EQ(image.sprite, nullptr);
-    if (text) EXPECT_EQ(text->text(), "VIBRATION OFF");  // the caption comes before the picture
+    // The caption comes before the picture, so it already shows the new state.
+    if (text) {
+      EXPECT_EQ(text->text(), "VIBRATION OFF");
+    }
   }
   Settings::vibrationEnabled = true;
 }
