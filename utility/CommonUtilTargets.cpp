@@ -1,5 +1,6 @@
 // The target entry builder of CommonUtil: a counter or list entry with a creature's picture.
 #include "engine/core/Runtime.hpp"
+#include "engine/physics/Collider2D.hpp"
 #include "game/paths/PathObject.hpp"
 #include "utility/CommonUtil.hpp"
 
@@ -16,8 +17,10 @@ Engine::Transform* CommonUtil::CreateTargetUI(Engine::GameObject* targetUITempla
   Engine::GameObject* creature = rt.Instantiate(*childTemplate, {0, 0, 0}, {});
   if (!creature) return &entry->transform();
   auto* po = creature->GetComponent<Game::PathObject>();
-  // The removal takes effect at the end of the frame; the type is still read below.
+  // The removal takes effect at the end of the frame; the type is still read below. The
+  // picture's collider is switched off at once, so no physics step sees a shrunken box.
   if (po) po->ReleaseResources();
+  for (auto* collider : creature->GetComponentsInChildren<Engine::Collider2D>(true)) collider->SetEnabled(false);
   creature->transform().SetParent(&entry->transform(), true);
   creature->transform().SetEulerAngles({0, 0, 20});
   creature->transform().SetAsFirstSibling();

@@ -7,6 +7,7 @@
 #include "engine/render/backend/SdlConvert.hpp"
 
 namespace Engine {
+
 void Graphics::DrawSpriteNineSliced(const Sprite& sprite, Rect dst, Color color, float borderScale) {
   if (!(dst.width > 0.0f && dst.height > 0.0f) || color.a <= 0.0f) return;
   if (!sprite.hasBorder()) {
@@ -32,7 +33,12 @@ void Graphics::DrawSpriteNineSliced(const Sprite& sprite, Rect dst, Color color,
     const SlicePatch& p = slices.patches[i];
     const SDL_Rect src{static_cast<int>(p.src.x), static_cast<int>(p.src.y), static_cast<int>(p.src.width),
                        static_cast<int>(p.src.height)};
-    const SDL_FRect to{p.dst.x, p.dst.y, p.dst.width, p.dst.height};
+    // Edges snapped to whole pixels: neighbouring patches then share an edge exactly, where
+    // fractional ones leave a seam of background between them.
+    const float x0 = std::round(p.dst.x), y0 = std::round(p.dst.y);
+    const float x1 = std::round(p.dst.x + p.dst.width), y1 = std::round(p.dst.y + p.dst.height);
+    if (x1 <= x0 || y1 <= y0) continue;
+    const SDL_FRect to{x0, y0, x1 - x0, y1 - y0};
     SDL_RenderCopyF(renderer_, tex->texture, &src, &to);
   }
 }
