@@ -182,8 +182,19 @@ bool App::Frame() {
     if (window_->minimized()) WaitWhileMinimised();
     if (Application::quitRequested()) return false;
   }
-  runtime_->Frame(clock_->NextFrameSeconds());
+  const double seconds = clock_->NextFrameSeconds();
+  runtime_->Frame(seconds);
+  if (!window_ && options_.realtime) PaceToWallClock(seconds);
   return !Application::quitRequested();
+}
+
+void App::PaceToWallClock(double frameSeconds) {
+  const Uint64 freq = SDL_GetPerformanceFrequency();
+  const Uint64 now = SDL_GetPerformanceCounter();
+  if (paceStart_ == 0) paceStart_ = now;
+  pacedSeconds_ += frameSeconds;
+  const double ahead = pacedSeconds_ - static_cast<double>(now - paceStart_) / static_cast<double>(freq);
+  if (ahead > 0.0) SDL_Delay(static_cast<Uint32>(ahead * 1000.0));
 }
 
 void App::WaitWhileMinimised() {

@@ -75,6 +75,9 @@ class App {
   bool RunStartHooks(std::string* error);
   int RunFrameCount(int frames);
   void WaitWhileMinimised();
+  void PaceToWallClock(double frameSeconds);
+  unsigned long long paceStart_ = 0;
+  double pacedSeconds_ = 0.0;
 
   AppOptions options_;
   std::ostream& out_;

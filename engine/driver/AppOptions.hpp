@@ -18,6 +18,9 @@ struct AppOptions {
   std::optional<uint32_t> seed;
   /// Headless: the virtual clock's frame time in seconds.
   double frameTime = 1.0 / 60.0;
+  /// Headless: pace frames to the wall clock (game time stays virtual), so sound captured by a
+  /// file audio driver lines up with the run.
+  bool realtime = false;
   /// Headless: the screen size in pixels.
   int width = 1080;
   int height = 1920;

@@ -47,6 +47,7 @@ void AddCoreOptions(CLI::App& cli, AppOptions& o, RawOptions& raw) {
   cli.add_option("--frame-time", o.frameTime, "Headless frame time in seconds")
       ->check(CLI::Range(1e-6, 1.0 / 3.0))
       ->capture_default_str();
+  cli.add_flag("--realtime", o.realtime, "Headless: run frames no faster than the wall clock");
   cli.add_option("--size", raw.size, "Headless screen size in pixels")
       ->type_name("WxH")
       ->capture_default_str();
