@@ -1,63 +1,27 @@
 // The boosters on the real play screen, through the real executable: a fresh start stores three
 // of each, the time pause is spent down to nothing, the renew dialog's house video (skipped)
 // fills it again and play goes on, and the free reward after its countdown adds one to each.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <map>
-#include <sstream>
 
+#include "acceptance/GameProcess.hpp"
 #include "engine/driver/DriverTestSupport.hpp"
 #include "utility/Base64.hpp"
-
-extern char** environ;
 
 namespace {
 
 using namespace DriverTestSupport;
 
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 /// Runs swatfall headless with `args` (no shell) on a fresh data folder, capturing both streams.
 RunResult RunGame(const TempDir& dir, std::vector<std::string> args) {
-  std::string outFile = (dir.path / "out").string(), errFile = (dir.path / "err").string();
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  std::vector<std::string> all{SWATFALL_EXE, "--headless",
+  std::vector<std::string> all{"--headless",
                                "--content",  SWATFALL_SOURCE_CONTENT,
                                "--data-dir", (dir.path / "data").string()};
   all.insert(all.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (auto& a : all) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  RunResult r;
-  int rc = posix_spawn(&pid, SWATFALL_EXE, &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) {
-    r.err = std::string("cannot start ") + SWATFALL_EXE + ": " + std::strerror(rc);
-    return r;
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  r.out = Slurp(outFile);
-  r.err = Slurp(errFile);
-  if (WIFSIGNALED(status)) r.err += "\nkilled by signal " + std::to_string(WTERMSIG(status));
-  r.events = ParseLines(r.out);
-  return r;
+  return GameProcess::Run(dir.path, all);
 }
 
 /// The booster counts of a prefs event, by plain key; "<absent>" when not stored.

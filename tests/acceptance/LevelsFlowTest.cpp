@@ -1,59 +1,23 @@
 // A fresh install through the real executable: "Main" -> "Levels" -> the play-confirm dialog of
 // level 1 -> "Game", the bot wins, and back on "Levels" level 2 is unlocked and highlighted.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
-#include <cstring>
 #include <fstream>
-#include <sstream>
 
+#include "acceptance/GameProcess.hpp"
 #include "engine/driver/DriverTestSupport.hpp"
-
-extern char** environ;
 
 namespace {
 
 using namespace DriverTestSupport;
 
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 /// Runs swatfall headless with `args` (no shell) on a fresh data folder, capturing both streams.
 RunResult RunGame(const TempDir& dir, std::vector<std::string> args) {
-  std::string outFile = (dir.path / "out").string(), errFile = (dir.path / "err").string();
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  std::vector<std::string> all{SWATFALL_EXE, "--headless",
+  std::vector<std::string> all{"--headless",
                                "--content",  SWATFALL_SOURCE_CONTENT,
                                "--data-dir", (dir.path / "data").string()};
   all.insert(all.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (auto& a : all) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  RunResult r;
-  int rc = posix_spawn(&pid, SWATFALL_EXE, &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) {
-    r.err = std::string("cannot start ") + SWATFALL_EXE + ": " + std::strerror(rc);
-    return r;
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  r.out = Slurp(outFile);
-  r.err = Slurp(errFile);
-  if (WIFSIGNALED(status)) r.err += "\nkilled by signal " + std::to_string(WTERMSIG(status));
-  r.events = ParseLines(r.out);
-  return r;
+  return GameProcess::Run(dir.path, all);
 }
 
 /// The first dump of `path`; null when there is none.
