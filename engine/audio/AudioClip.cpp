@@ -136,17 +136,17 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::filesystem::path& path, st
 }
 
 bool AudioClip::LoadWav(const std::vector<uint8_t>& bytes, std::string* error) {
-  SDL_AudioSpec spec;
+  SDL_AudioSpec wavSpec;
   Uint8* buffer = nullptr;
   Uint32 size = 0;
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-  if (!rw || !SDL_LoadWAV_RW(rw, 1, &spec, &buffer, &size)) {
+  if (!rw || !SDL_LoadWAV_RW(rw, 1, &wavSpec, &buffer, &size)) {
     *error = std::string("not a readable WAV file (") + SDL_GetError() + ")";
     return false;
   }
   std::vector<uint8_t> pcm;
   bool ok =
-      Convert(buffer, size, spec.format, spec.channels, spec.freq, kOurFormat, kChannels, kSampleRate, pcm);
+      Convert(buffer, size, wavSpec.format, wavSpec.channels, wavSpec.freq, kOurFormat, kChannels, kSampleRate, pcm);
   SDL_FreeWAV(buffer);
   if (!ok) {
     *error = std::string("cannot convert its samples (") + SDL_GetError() + ")";

@@ -287,28 +287,28 @@ struct LayerSpec {
   float start = 0.0f;
 };
 
-void ReadLayerFields(const json& obj, const std::string& pointer, LayerSpec& spec) {
-  ReadTimbre(obj, pointer, spec.timbre);
+void ReadLayerFields(const json& obj, const std::string& pointer, LayerSpec& desc) {
+  ReadTimbre(obj, pointer, desc.timbre);
   if (obj.contains("frequency"))
-    spec.frequency = AsNumber(obj["frequency"], Child(pointer, "frequency"), kHertz);
+    desc.frequency = AsNumber(obj["frequency"], Child(pointer, "frequency"), kHertz);
   if (obj.contains("duration")) {
-    spec.duration = AsNumber(obj["duration"], Child(pointer, "duration"), {0.001f, 60.0f});
+    desc.duration = AsNumber(obj["duration"], Child(pointer, "duration"), {0.001f, 60.0f});
   }
-  if (obj.contains("notes")) spec.notes = ParseNotes(obj["notes"], Child(pointer, "notes"));
-  ReadNumber(obj, pointer, "step", {0.001f, 10.0f}, spec.step);
+  if (obj.contains("notes")) desc.notes = ParseNotes(obj["notes"], Child(pointer, "notes"));
+  ReadNumber(obj, pointer, "step", {0.001f, 10.0f}, desc.step);
 }
 
-SynthLayer ResolveLayer(const LayerSpec& spec, const std::string& pointer) {
-  SynthLayer layer{spec.timbre, {}};
-  if (spec.notes) {
-    PlaceNotes(*spec.notes, spec.start, spec.step, 1.0f, layer.notes);
+SynthLayer ResolveLayer(const LayerSpec& desc, const std::string& pointer) {
+  SynthLayer layer{desc.timbre, {}};
+  if (desc.notes) {
+    PlaceNotes(*desc.notes, desc.start, desc.step, 1.0f, layer.notes);
     return layer;
   }
-  if (!spec.duration) Fail(pointer, "needs a \"duration\" (or \"notes\")");
-  float frequency = spec.frequency.value_or(8000.0f);
-  if (!spec.frequency && spec.timbre.wave != Wave::Noise)
+  if (!desc.duration) Fail(pointer, "needs a \"duration\" (or \"notes\")");
+  float frequency = desc.frequency.value_or(8000.0f);
+  if (!desc.frequency && desc.timbre.wave != Wave::Noise)
     Fail(pointer, "needs a \"frequency\" (or \"notes\")");
-  layer.notes.push_back({frequency, spec.start, *spec.duration});
+  layer.notes.push_back({frequency, desc.start, *desc.duration});
   return layer;
 }
 
@@ -326,11 +326,11 @@ void ParseEffect(const json& root, SoundRecipe& recipe) {
   for (size_t i = 0; i < layers.size(); ++i) {
     std::string at = Child("/layers", i);
     CheckKeys(layers[i], at, {kTimbreKeys, kNoteKeys, {"volume", "start"}});
-    LayerSpec spec = base;
-    ReadLayerFields(layers[i], at, spec);
-    ReadNumber(layers[i], at, "volume", kGain, spec.timbre.volume);
-    ReadNumber(layers[i], at, "start", {0.0f, 60.0f}, spec.start);
-    recipe.layers.push_back(ResolveLayer(spec, at));
+    LayerSpec desc = base;
+    ReadLayerFields(layers[i], at, desc);
+    ReadNumber(layers[i], at, "volume", kGain, desc.timbre.volume);
+    ReadNumber(layers[i], at, "start", {0.0f, 60.0f}, desc.start);
+    recipe.layers.push_back(ResolveLayer(desc, at));
   }
 }
 

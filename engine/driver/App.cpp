@@ -41,7 +41,7 @@ std::vector<App::StartHook>& StartHooks() {
 
 }  // namespace
 
-void App::RegisterOption(OptionSpec spec) { Options().push_back(std::move(spec)); }
+void App::RegisterOption(OptionSpec option) { Options().push_back(std::move(option)); }
 const std::vector<OptionSpec>& App::registeredOptions() { return Options(); }
 void App::AddStartHook(StartHook hook) { StartHooks().push_back(std::move(hook)); }
 

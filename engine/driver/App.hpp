@@ -35,7 +35,7 @@ class App {
   using StartHook = std::function<bool(App&, std::string* error)>;
 
   /// Adds a command-line option, read back through options().Get/Has (process-wide).
-  static void RegisterOption(OptionSpec spec);
+  static void RegisterOption(OptionSpec option);
   static const std::vector<OptionSpec>& registeredOptions();
   static void AddStartHook(StartHook hook);
 

@@ -67,17 +67,17 @@ void AddCoreOptions(CLI::App& cli, AppOptions& o, RawOptions& raw) {
 }
 
 void AddExtraOptions(CLI::App& cli, const std::vector<OptionSpec>& extra, RawOptions& raw) {
-  for (const OptionSpec& spec : extra) {
-    std::string flag = "--" + spec.name;
-    std::string& slot = raw.extra[spec.name];
-    if (spec.kind == OptionSpec::Kind::Flag) {
+  for (const OptionSpec& option : extra) {
+    std::string flag = "--" + option.name;
+    std::string& slot = raw.extra[option.name];
+    if (option.kind == OptionSpec::Kind::Flag) {
       cli.add_flag_callback(
-          flag, [&slot] { slot = "true"; }, spec.help);
+          flag, [&slot] { slot = "true"; }, option.help);
       continue;
     }
-    auto* opt = cli.add_option(flag, slot, spec.help);
-    if (spec.kind == OptionSpec::Kind::Int) opt->check(CLI::TypeValidator<long long>("INT"));
-    if (spec.kind == OptionSpec::Kind::Float) opt->check(CLI::Number);
+    auto* opt = cli.add_option(flag, slot, option.help);
+    if (option.kind == OptionSpec::Kind::Int) opt->check(CLI::TypeValidator<long long>("INT"));
+    if (option.kind == OptionSpec::Kind::Float) opt->check(CLI::Number);
   }
 }
 
@@ -94,8 +94,8 @@ std::string Finish(CLI::App& cli, AppOptions& o, RawOptions& raw, const std::vec
   o.dataDir = raw.dataDir.empty() ? Application::DefaultDataFolder() : std::filesystem::path(raw.dataDir);
   if (o.dataDir.empty()) return "no home folder to keep preferences in: pass --data-dir";
   if (cli.count("--screenshot") && !cli.count("--frames")) o.frames = 60;
-  for (const OptionSpec& spec : extra)
-    if (cli.count("--" + spec.name)) o.extra[spec.name] = raw.extra[spec.name];
+  for (const OptionSpec& option : extra)
+    if (cli.count("--" + option.name)) o.extra[option.name] = raw.extra[option.name];
   return "";
 }
 
