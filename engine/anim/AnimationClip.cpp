@@ -82,18 +82,7 @@ std::string AnimationCurve::PropertyName() const {
 
 namespace detail {
 
-std::string PointerKey(const std::string& key) {
-  std::string out;
-  for (char c : key) {
-    if (c == '~')
-      out += "~0";
-    else if (c == '/')
-      out += "~1";
-    else
-      out += c;
-  }
-  return out;
-}
+std::string PointerKey(const std::string& key) { return PointerChild("", key).substr(1); }
 
 void CheckKeys(const json& j, std::initializer_list<const char*> allowed, LoadContext& ctx,
                const std::string& p) {

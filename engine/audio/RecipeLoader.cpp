@@ -10,6 +10,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/content/Codec.hpp"
+
 namespace Engine {
 namespace {
 
@@ -24,18 +26,7 @@ struct RecipeError {
   throw RecipeError{pointer, std::move(message)};
 }
 
-std::string Child(const std::string& pointer, std::string_view key) {
-  std::string out = pointer + "/";
-  for (char c : key) {
-    if (c == '~')
-      out += "~0";
-    else if (c == '/')
-      out += "~1";
-    else
-      out += c;
-  }
-  return out;
-}
+std::string Child(const std::string& pointer, std::string_view key) { return PointerChild(pointer, key); }
 std::string Child(const std::string& pointer, size_t index) { return pointer + "/" + std::to_string(index); }
 
 std::string FormatNumber(double v) {

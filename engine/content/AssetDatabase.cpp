@@ -217,7 +217,7 @@ void AssetDatabase::ApplyOverrides(GameObject& go, const json& j, LoadContext& c
   // {"Child/Path" or "": {"ComponentType": {"field": value}}}
   if (!j.is_object()) return ctx.Error(p, "expected an object of child path -> component -> fields");
   for (auto it = j.begin(); it != j.end(); ++it) {
-    std::string cp = p + "/" + it.key();
+    std::string cp = PointerChild(p, it.key());  // child paths contain '/'
     GameObject* target = it.key().empty() || it.key() == "." ? &go : go.FindChild(it.key());
     if (!target) {
       ctx.Error(cp, "the template has no child \"" + it.key() + "\"");

@@ -76,6 +76,16 @@ GameObject* LoadTemplateRef(LoadContext& ctx, const std::string& name, const std
 
 }  // namespace detail
 
+std::string PointerChild(const std::string& pointer, std::string_view key) {
+  std::string out = pointer + "/";
+  for (char c : key) {
+    if (c == '~') out += "~0";
+    else if (c == '/') out += "~1";
+    else out += c;
+  }
+  return out;
+}
+
 void LoadContext::ResolveDeferred(const std::function<GameObject*(const std::string&)>& find) {
   auto pending = std::move(deferred_);
   deferred_.clear();

@@ -64,6 +64,9 @@ class LoadContext {
 /// Source object -> its copy, for re-pointing references inside a copied tree.
 using CloneMap = std::unordered_map<const Object*, Object*>;
 
+/// `pointer` extended by one object key, escaped as JSON pointers require ("~" and "/").
+std::string PointerChild(const std::string& pointer, std::string_view key);
+
 namespace detail {
 std::string JsonTypeName(const json& j);
 json WriteObjectRef(const GameObject* go);

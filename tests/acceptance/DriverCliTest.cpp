@@ -1,53 +1,20 @@
 // The real swatfall executable: a scripted headless run on the driver's test scene, its exit
 // statuses, --check-content and --version.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <fstream>
-#include <sstream>
 
+#include "acceptance/GameProcess.hpp"
 #include "engine/driver/DriverTestSupport.hpp"
-
-extern char** environ;
 
 namespace {
 
 using namespace DriverTestSupport;
 
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 /// Runs swatfall with `args` (no shell), capturing both streams.
 RunResult RunExe(const std::vector<std::string>& args) {
   TempDir io("io");
-  std::string outFile = (io.path / "out").string(), errFile = (io.path / "err").string();
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  std::vector<std::string> all{SWATFALL_EXE};
-  all.insert(all.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (auto& a : all) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  RunResult r;
-  int rc = posix_spawn(&pid, SWATFALL_EXE, &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return r;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  r.out = ReadFile(outFile);
-  r.err = ReadFile(errFile);
-  r.events = ParseLines(r.out);
-  return r;
+  return GameProcess::Run(io.path, args);
 }
 
 class SwatfallExe : public testing::Test {
