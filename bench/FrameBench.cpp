@@ -89,7 +89,8 @@ void SavePicture(Graphics& g, const char* name) {
   const char* dir = std::getenv("FRAMEBENCH_PICTURES");
   if (!dir || !*dir) return;
   std::string error;
-  if (!g.SavePNG(std::string(dir) + "/" + name + ".png", &error)) std::fprintf(stderr, "FrameBench: %s\n", error.c_str());
+  if (!g.SavePNG(std::string(dir) + "/" + name + ".png", &error))
+    std::fprintf(stderr, "FrameBench: %s\n", error.c_str());
 }
 
 void Require(bool ok, const std::string& what) {
@@ -119,8 +120,8 @@ struct EngineScene {
     cam.AddComponent<Camera>().backgroundColor = {0.1f, 0.5f, 0.2f, 1};
 
     ContentErrors errors;
-    auto controller = AnimatorController::FromJson(json::parse(kController), "bench_walk", "FrameBench", errors,
-                                                   &rt.assets());
+    auto controller = AnimatorController::FromJson(json::parse(kController), "bench_walk", "FrameBench",
+                                                   errors, &rt.assets());
     Require(controller != nullptr, "the controller does not load");
     auto ant = AssetTraits<Sprite>::Load(rt.assets(), "ant_0", &error);
     Require(ant != nullptr, error);
@@ -206,7 +207,8 @@ void BM_SameQuadsRawSdl(benchmark::State& state) {
   // SDL's software renderer draws at the truncated destination size; a texture of exactly that
   // size skips a scaling pass per sprite, as the engine's cache arranges for its own textures.
   const int spriteEdge = int(spritePx);
-  SDL_Texture* frames[2] = {Rasterise(r, "ant_0", spriteEdge, spriteEdge), Rasterise(r, "ant_1", spriteEdge, spriteEdge)};
+  SDL_Texture* frames[2] = {Rasterise(r, "ant_0", spriteEdge, spriteEdge),
+                            Rasterise(r, "ant_1", spriteEdge, spriteEdge)};
   SDL_Texture* star = Rasterise(r, "star_on", int(kImageSize), int(kImageSize));
   SDL_Texture* button = Rasterise(r, "button_blue", int(kButtonWidth), int(kButtonHeight));
   std::string error;
@@ -220,7 +222,7 @@ void BM_SameQuadsRawSdl(benchmark::State& state) {
   std::vector<SDL_FRect> uiRects;
   for (int i = 0; i < kUiElements; ++i) {
     const Vector2 c{kWidth * 0.5f + layout.ui[i].position.x, kHeight * 0.5f - layout.ui[i].position.y};
-    const Vector2 size = i % 3 == 0 ? Vector2{kImageSize, kImageSize}
+    const Vector2 size = i % 3 == 0   ? Vector2{kImageSize, kImageSize}
                          : i % 3 == 1 ? label->size()
                                       : Vector2{kButtonWidth, kButtonHeight};
     uiRects.push_back({c.x - size.x * 0.5f, c.y - size.y * 0.5f, size.x, size.y});

@@ -70,7 +70,8 @@ class CommonUtil {
   /// Builds one target entry: a copy of `targetUITemplate` under `targetUIParent` holding a
   /// still picture of `childTemplate` (a creature) as its first child, tilted by 20 degrees.
   /// Returns the entry's transform, or null (changing nothing) when an argument is missing.
-  static Engine::Transform* CreateTargetUI(Engine::GameObject* targetUITemplate, Engine::Transform* targetUIParent,
+  static Engine::Transform* CreateTargetUI(Engine::GameObject* targetUITemplate,
+                                           Engine::Transform* targetUIParent,
                                            Engine::GameObject* childTemplate);
 };
 

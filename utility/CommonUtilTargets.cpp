@@ -6,7 +6,8 @@
 
 namespace Swatfall::Utility {
 
-Engine::Transform* CommonUtil::CreateTargetUI(Engine::GameObject* targetUITemplate, Engine::Transform* targetUIParent,
+Engine::Transform* CommonUtil::CreateTargetUI(Engine::GameObject* targetUITemplate,
+                                              Engine::Transform* targetUIParent,
                                               Engine::GameObject* childTemplate) {
   if (!targetUITemplate || !targetUIParent || !childTemplate) return nullptr;
   Engine::Runtime& rt = targetUIParent->runtime();
@@ -20,12 +21,14 @@ Engine::Transform* CommonUtil::CreateTargetUI(Engine::GameObject* targetUITempla
   // The removal takes effect at the end of the frame; the type is still read below. The
   // picture's collider is switched off at once, so no physics step sees a shrunken box.
   if (po) po->ReleaseResources();
-  for (auto* collider : creature->GetComponentsInChildren<Engine::Collider2D>(true)) collider->SetEnabled(false);
+  for (auto* collider : creature->GetComponentsInChildren<Engine::Collider2D>(true))
+    collider->SetEnabled(false);
   creature->transform().SetParent(&entry->transform(), true);
   creature->transform().SetEulerAngles({0, 0, 20});
   creature->transform().SetAsFirstSibling();
   bool ground = po && po->type == Game::PathObject::Type::GROUND;
-  creature->transform().SetLocalScale(ground ? Engine::Vector3{0.7f, 0.7f, 1} : Engine::Vector3{0.55f, 0.55f, 1});
+  creature->transform().SetLocalScale(ground ? Engine::Vector3{0.7f, 0.7f, 1}
+                                             : Engine::Vector3{0.55f, 0.55f, 1});
   return &entry->transform();
 }
 

@@ -145,8 +145,8 @@ bool AudioClip::LoadWav(const std::vector<uint8_t>& bytes, std::string* error) {
     return false;
   }
   std::vector<uint8_t> pcm;
-  bool ok =
-      Convert(buffer, size, wavSpec.format, wavSpec.channels, wavSpec.freq, kOurFormat, kChannels, kSampleRate, pcm);
+  bool ok = Convert(buffer, size, wavSpec.format, wavSpec.channels, wavSpec.freq, kOurFormat, kChannels,
+                    kSampleRate, pcm);
   SDL_FreeWAV(buffer);
   if (!ok) {
     *error = std::string("cannot convert its samples (") + SDL_GetError() + ")";

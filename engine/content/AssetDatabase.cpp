@@ -25,7 +25,8 @@ bool SafeName(std::string_view name) {
   size_t start = 0;
   while (start <= name.size()) {
     size_t end = name.find('/', start);
-    std::string_view part = name.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+    std::string_view part =
+        name.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
     if (part.empty() || part == "." || part == "..") return false;
     if (end == std::string_view::npos) break;
     start = end + 1;
@@ -109,7 +110,9 @@ fs::path AssetDatabase::Resolve(std::string_view folder, std::string_view name,
   return {};
 }
 
-bool AssetDatabase::SceneExists(std::string_view name) const { return !Resolve("scenes", name, {".json"}).empty(); }
+bool AssetDatabase::SceneExists(std::string_view name) const {
+  return !Resolve("scenes", name, {".json"}).empty();
+}
 
 std::vector<std::string> AssetDatabase::SceneNames() const {
   std::vector<std::string> out;
@@ -147,16 +150,21 @@ void AssetDatabase::ReadTransform(GameObject& go, const json& j, LoadContext& ct
     if (k == "position") {
       Vector3 x = t.localPosition();
       Codec<Vector3>::Read(v, x, ctx, kp);
-      if (rect) static_cast<RectTransform&>(t).SetAnchoredPosition({x.x, x.y});
-      else t.SetLocalPosition(x);
+      if (rect)
+        static_cast<RectTransform&>(t).SetAnchoredPosition({x.x, x.y});
+      else
+        t.SetLocalPosition(x);
     } else if (k == "rotation") {
       Vector3 e = t.localEulerAngles();
-      if (v.is_number()) e.z = v.get<float>();
-      else Codec<Vector3>::Read(v, e, ctx, kp);
+      if (v.is_number())
+        e.z = v.get<float>();
+      else
+        Codec<Vector3>::Read(v, e, ctx, kp);
       t.SetLocalEulerAngles(e);
     } else if (k == "scale") {
       Vector3 s = t.localScale();
-      if (v.is_number()) s = {v.get<float>(), v.get<float>(), 1.0f};
+      if (v.is_number())
+        s = {v.get<float>(), v.get<float>(), 1.0f};
       else {
         s.z = 1.0f;
         Codec<Vector3>::Read(v, s, ctx, kp);
@@ -175,11 +183,16 @@ void AssetDatabase::ReadTransform(GameObject& go, const json& j, LoadContext& ct
         continue;
       }
       Codec<Vector2>::Read(v, x, ctx, kp);
-      if (k == "anchorMin") r.SetAnchorMin(x);
-      else if (k == "anchorMax") r.SetAnchorMax(x);
-      else if (k == "pivot") r.SetPivot(x);
-      else if (k == "anchoredPosition") r.SetAnchoredPosition(x);
-      else r.SetSizeDelta(x);
+      if (k == "anchorMin")
+        r.SetAnchorMin(x);
+      else if (k == "anchorMax")
+        r.SetAnchorMax(x);
+      else if (k == "pivot")
+        r.SetPivot(x);
+      else if (k == "anchoredPosition")
+        r.SetAnchoredPosition(x);
+      else
+        r.SetSizeDelta(x);
     } else {
       ctx.Error(kp, "unknown transform key \"" + k + "\"" +
                         (rect ? "" : " (anchors, pivot and size need a \"rect\" transform)"));
@@ -189,7 +202,8 @@ void AssetDatabase::ReadTransform(GameObject& go, const json& j, LoadContext& ct
 
 void AssetDatabase::ReadComponent(GameObject& go, const json& j, LoadContext& ctx, const std::string& p) {
   if (!j.is_object()) return ctx.Error(p, "expected a component object, got " + detail::JsonTypeName(j));
-  if (!j.contains("type") || !j["type"].is_string()) return ctx.Error(p + "/type", "a component needs its \"type\"");
+  if (!j.contains("type") || !j["type"].is_string())
+    return ctx.Error(p + "/type", "a component needs its \"type\"");
   std::string typeName = j["type"].get<std::string>();
   const TypeInfo* t = Registry::Instance().Find(typeName);
   if (!t) return ctx.Error(p + "/type", "unknown component type \"" + typeName + "\"");
@@ -266,8 +280,8 @@ void AssetDatabase::ApplyOverrides(GameObject& go, const json& j, LoadContext& c
   }
 }
 
-void AssetDatabase::ReadObjectBody(GameObject& go, const json& j, LoadContext& ctx, const std::string& p, int depth,
-                                   bool isInstance) {
+void AssetDatabase::ReadObjectBody(GameObject& go, const json& j, LoadContext& ctx, const std::string& p,
+                                   int depth, bool isInstance) {
   for (auto it = j.begin(); it != j.end(); ++it) {
     const std::string& k = it.key();
     std::string kp = p + "/" + k;
@@ -311,7 +325,8 @@ void AssetDatabase::ReadObjectBody(GameObject& go, const json& j, LoadContext& c
   }
 }
 
-std::unique_ptr<GameObject> AssetDatabase::BuildObject(const json& j, LoadContext& ctx, const std::string& p, int depth) {
+std::unique_ptr<GameObject> AssetDatabase::BuildObject(const json& j, LoadContext& ctx, const std::string& p,
+                                                       int depth) {
   if (depth > kMaxDepth) {
     ctx.Error(p, "objects nested deeper than " + std::to_string(kMaxDepth) + " levels");
     return nullptr;
@@ -350,7 +365,8 @@ std::unique_ptr<GameObject> AssetDatabase::BuildObject(const json& j, LoadContex
   return go;
 }
 
-std::vector<std::unique_ptr<GameObject>> AssetDatabase::BuildScene(std::string_view name, ContentErrors& errors) {
+std::vector<std::unique_ptr<GameObject>> AssetDatabase::BuildScene(std::string_view name,
+                                                                   ContentErrors& errors) {
   std::vector<std::unique_ptr<GameObject>> roots;
   fs::path file = Resolve("scenes", name, {".json"});
   std::string label = "scenes/" + std::string(name) + ".json";
@@ -370,10 +386,12 @@ std::vector<std::unique_ptr<GameObject>> AssetDatabase::BuildScene(std::string_v
     return roots;
   }
   for (auto it = j.begin(); it != j.end(); ++it)
-    if (it.key() != "objects" && it.key() != "name") ctx.Error("/" + it.key(), "unknown scene key \"" + it.key() + "\"");
+    if (it.key() != "objects" && it.key() != "name")
+      ctx.Error("/" + it.key(), "unknown scene key \"" + it.key() + "\"");
   const json& objs = j["objects"];
   for (size_t i = 0; i < objs.size(); ++i)
-    if (auto go = BuildObject(objs[i], ctx, "/objects/" + std::to_string(i), 0)) roots.push_back(std::move(go));
+    if (auto go = BuildObject(objs[i], ctx, "/objects/" + std::to_string(i), 0))
+      roots.push_back(std::move(go));
   std::vector<GameObject*> raw;
   for (auto& r : roots) raw.push_back(r.get());
   ctx.ResolveDeferred([&](const std::string& path) { return FindIn(raw, path); });
@@ -402,8 +420,10 @@ GameObject* AssetDatabase::Template(const std::string& name, std::string* error)
   json j;
   std::string err;
   std::unique_ptr<GameObject> root;
-  if (!ReadJson(file, j, &err)) ctx.Error("", err);
-  else root = BuildObject(j, ctx, "", 0);
+  if (!ReadJson(file, j, &err))
+    ctx.Error("", err);
+  else
+    root = BuildObject(j, ctx, "", 0);
   if (root) {
     std::vector<GameObject*> raw{root.get()};
     ctx.ResolveDeferred([&](const std::string& path) { return FindIn(raw, path); });
@@ -448,8 +468,10 @@ ContentErrors AssetDatabase::CheckAll() {
   if (fs::exists(settingsFile, ec)) {
     json j;
     std::string err;
-    if (!ReadJson(settingsFile, j, &err)) errors.push_back({RelativeName(settingsFile), "", err});
-    else if (!j.is_object()) errors.push_back({RelativeName(settingsFile), "", "expected an object"});
+    if (!ReadJson(settingsFile, j, &err))
+      errors.push_back({RelativeName(settingsFile), "", err});
+    else if (!j.is_object())
+      errors.push_back({RelativeName(settingsFile), "", "expected an object"});
   }
   for (const auto& k : Kinds()) {
     fs::path dir = root_ / k.folder;

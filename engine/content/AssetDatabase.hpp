@@ -79,7 +79,8 @@ class AssetDatabase {
  private:
   struct ObjectBuild;
   std::unique_ptr<GameObject> BuildObject(const json& j, LoadContext& ctx, const std::string& p, int depth);
-  void ReadObjectBody(GameObject& go, const json& j, LoadContext& ctx, const std::string& p, int depth, bool isInstance);
+  void ReadObjectBody(GameObject& go, const json& j, LoadContext& ctx, const std::string& p, int depth,
+                      bool isInstance);
   void ReadTransform(GameObject& go, const json& j, LoadContext& ctx, const std::string& p);
   void ReadComponent(GameObject& go, const json& j, LoadContext& ctx, const std::string& p);
   void ApplyOverrides(GameObject& go, const json& j, LoadContext& ctx, const std::string& p);

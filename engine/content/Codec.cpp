@@ -14,15 +14,22 @@ namespace detail {
 
 std::string JsonTypeName(const json& j) {
   switch (j.type()) {
-    case json::value_t::null: return "null";
-    case json::value_t::boolean: return "a bool";
+    case json::value_t::null:
+      return "null";
+    case json::value_t::boolean:
+      return "a bool";
     case json::value_t::number_integer:
     case json::value_t::number_unsigned:
-    case json::value_t::number_float: return "a number";
-    case json::value_t::string: return "a string";
-    case json::value_t::array: return "a list";
-    case json::value_t::object: return "an object";
-    default: return "a value";
+    case json::value_t::number_float:
+      return "a number";
+    case json::value_t::string:
+      return "a string";
+    case json::value_t::array:
+      return "a list";
+    case json::value_t::object:
+      return "an object";
+    default:
+      return "a value";
   }
 }
 
@@ -79,9 +86,12 @@ GameObject* LoadTemplateRef(LoadContext& ctx, const std::string& name, const std
 std::string PointerChild(const std::string& pointer, std::string_view key) {
   std::string out = pointer + "/";
   for (char c : key) {
-    if (c == '~') out += "~0";
-    else if (c == '/') out += "~1";
-    else out += c;
+    if (c == '~')
+      out += "~0";
+    else if (c == '/')
+      out += "~1";
+    else
+      out += c;
   }
   return out;
 }
@@ -101,8 +111,9 @@ void LoadContext::ResolveDeferred(const std::function<GameObject*(const std::str
 
 bool ReadFloats(const json& j, float* out, int n, LoadContext& ctx, const std::string& p, int minCount) {
   if (!j.is_array() || static_cast<int>(j.size()) < minCount || static_cast<int>(j.size()) > n) {
-    ctx.Error(p, "expected a list of " + std::to_string(minCount) + (minCount == n ? "" : " to " + std::to_string(n)) +
-                     " numbers, got " + (j.is_array() ? std::to_string(j.size()) + " values" : detail::JsonTypeName(j)));
+    ctx.Error(p, "expected a list of " + std::to_string(minCount) +
+                     (minCount == n ? "" : " to " + std::to_string(n)) + " numbers, got " +
+                     (j.is_array() ? std::to_string(j.size()) + " values" : detail::JsonTypeName(j)));
     return false;
   }
   for (size_t i = 0; i < j.size(); ++i) {
@@ -131,7 +142,8 @@ void Codec<Color>::Read(const json& j, Color& out, LoadContext& ctx, const std::
     out = {f[0], f[1], f[2], f[3]};
     return;
   }
-  if (!j.is_array()) ctx.Error(p, "expected a colour \"#rrggbb\" or [r, g, b, a], got " + detail::JsonTypeName(j));
+  if (!j.is_array())
+    ctx.Error(p, "expected a colour \"#rrggbb\" or [r, g, b, a], got " + detail::JsonTypeName(j));
 }
 
 json Codec<Color>::Write(const Color& c) { return json::array({c.r, c.g, c.b, c.a}); }
@@ -167,7 +179,8 @@ StructInfo& AddStructInfo(std::type_index t, std::string name) {
 }
 
 void ReadStruct(const StructInfo& info, void* obj, const json& j, LoadContext& ctx, const std::string& p) {
-  if (!j.is_object()) return ctx.Error(p, "expected an object (" + info.name + "), got " + detail::JsonTypeName(j));
+  if (!j.is_object())
+    return ctx.Error(p, "expected an object (" + info.name + "), got " + detail::JsonTypeName(j));
   for (auto it = j.begin(); it != j.end(); ++it) {
     const StructField* f = nullptr;
     for (const auto& sf : info.fields)
@@ -190,7 +203,8 @@ void Codec<EventList>::Read(const json& j, EventList& out, LoadContext& ctx, con
     const json& c = j[i];
     std::string cp = p + "/" + std::to_string(i);
     if (!c.is_object()) {
-      ctx.Error(cp, "expected a call {\"target\", \"component\", \"method\", \"arg\"}, got " + detail::JsonTypeName(c));
+      ctx.Error(cp, "expected a call {\"target\", \"component\", \"method\", \"arg\"}, got " +
+                        detail::JsonTypeName(c));
       continue;
     }
     AuthoredCall& call = out.calls[i];
@@ -225,27 +239,36 @@ void Codec<EventList>::Read(const json& j, EventList& out, LoadContext& ctx, con
         if (a && !a->is_null()) ctx.Error(ap, call.component + "." + call.method + " takes no argument");
         break;
       case ArgKind::Bool:
-        if (a && a->is_boolean()) call.arg = a->get<bool>();
-        else ctx.Error(ap, call.component + "." + call.method + " takes a bool");
+        if (a && a->is_boolean())
+          call.arg = a->get<bool>();
+        else
+          ctx.Error(ap, call.component + "." + call.method + " takes a bool");
         break;
       case ArgKind::Int:
-        if (a && a->is_number_integer()) call.arg = a->get<int>();
-        else ctx.Error(ap, call.component + "." + call.method + " takes an int");
+        if (a && a->is_number_integer())
+          call.arg = a->get<int>();
+        else
+          ctx.Error(ap, call.component + "." + call.method + " takes an int");
         break;
       case ArgKind::Float:
-        if (a && a->is_number()) call.arg = a->get<float>();
-        else ctx.Error(ap, call.component + "." + call.method + " takes a float");
+        if (a && a->is_number())
+          call.arg = a->get<float>();
+        else
+          ctx.Error(ap, call.component + "." + call.method + " takes a float");
         break;
       case ArgKind::String:
-        if (a && a->is_string()) call.arg = a->get<std::string>();
-        else ctx.Error(ap, call.component + "." + call.method + " takes a string");
+        if (a && a->is_string())
+          call.arg = a->get<std::string>();
+        else
+          ctx.Error(ap, call.component + "." + call.method + " takes a string");
         break;
       case ArgKind::Object: {
         // Deferred references fill the variant once resolved.
         call.arg = Ref<GameObject>();
         if (a && a->is_object() && a->contains("ref") && (*a)["ref"].is_string()) {
           auto* slot = &call.arg;
-          ctx.DeferRef((*a)["ref"].get<std::string>(), ap, [slot](GameObject* go) { *slot = Ref<GameObject>(go); });
+          ctx.DeferRef((*a)["ref"].get<std::string>(), ap,
+                       [slot](GameObject* go) { *slot = Ref<GameObject>(go); });
         } else if (a) {
           Ref<GameObject> r;
           Codec<Ref<GameObject>>::Read(*a, r, ctx, ap);
@@ -265,7 +288,9 @@ void Codec<EventList>::Read(const json& j, EventList& out, LoadContext& ctx, con
 json Codec<EventList>::Write(const EventList& v) {
   json a = json::array();
   for (const auto& c : v.calls) {
-    json o{{"target", Codec<Ref<GameObject>>::Write(c.target)}, {"component", c.component}, {"method", c.method}};
+    json o{{"target", Codec<Ref<GameObject>>::Write(c.target)},
+           {"component", c.component},
+           {"method", c.method}};
     std::visit(
         [&](const auto& x) {
           using X = std::decay_t<decltype(x)>;

@@ -2,10 +2,9 @@
 // How each authored field type is read from JSON, written back (for dumps), and re-pointed
 // when a tree of objects is copied. One Codec<T> per type; class types that are not otherwise
 // known are read as registered structs.
-#include <nlohmann/json.hpp>
-
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <type_traits>
 #include <typeindex>
@@ -106,7 +105,8 @@ struct Codec<int> {
       out = static_cast<int>(v);
       return;
     }
-    if (j.is_number_float() && j.get<double>() == static_cast<double>(static_cast<long long>(j.get<double>()))) {
+    if (j.is_number_float() &&
+        j.get<double>() == static_cast<double>(static_cast<long long>(j.get<double>()))) {
       out = static_cast<int>(j.get<double>());
       return;
     }
@@ -211,7 +211,8 @@ struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
         }
       std::string names;
       for (auto& [n, v] : info->values) names += (names.empty() ? "" : ", ") + n;
-      return ctx.Error(p, "unknown " + info->name + " value \"" + j.get<std::string>() + "\" (one of " + names + ")");
+      return ctx.Error(
+          p, "unknown " + info->name + " value \"" + j.get<std::string>() + "\" (one of " + names + ")");
     }
     ctx.Error(p, std::string("expected a ") + TypeName() + " name or number, got " + detail::JsonTypeName(j));
   }
@@ -231,9 +232,12 @@ struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
 template <class T>
 struct Codec<Ref<T>> {
   static std::string TypeNameStr() {
-    if constexpr (std::is_same_v<T, GameObject>) return "GameObject";
-    else if constexpr (std::is_same_v<T, Transform>) return "Transform";
-    else return detail::ComponentTypeNameOf(typeid(T));
+    if constexpr (std::is_same_v<T, GameObject>)
+      return "GameObject";
+    else if constexpr (std::is_same_v<T, Transform>)
+      return "Transform";
+    else
+      return detail::ComponentTypeNameOf(typeid(T));
   }
   static const char* TypeName() {
     static const std::string n = TypeNameStr();
@@ -246,7 +250,8 @@ struct Codec<Ref<T>> {
     }
     if (j.is_object() && j.contains("ref") && j["ref"].is_string()) {
       Ref<T>* slot = &out;
-      ctx.DeferRef(j["ref"].get<std::string>(), p, [slot, &ctx, p](GameObject* go) { Assign(go, *slot, ctx, p); });
+      ctx.DeferRef(j["ref"].get<std::string>(), p,
+                   [slot, &ctx, p](GameObject* go) { Assign(go, *slot, ctx, p); });
       return;
     }
     if (j.is_object() && j.contains("template") && j["template"].is_string()) {
@@ -258,7 +263,8 @@ struct Codec<Ref<T>> {
                      ", got " + (j.is_object() ? j.dump() : detail::JsonTypeName(j)));
   }
   static void Assign(GameObject* go, Ref<T>& out, LoadContext& ctx, const std::string& p) {
-    Object* target = detail::ResolveRefTarget(go, typeid(T), std::is_same_v<T, GameObject>, std::is_same_v<T, Transform>);
+    Object* target =
+        detail::ResolveRefTarget(go, typeid(T), std::is_same_v<T, GameObject>, std::is_same_v<T, Transform>);
     if (!target) return ctx.Error(p, std::string("the object has no ") + TypeName() + " component");
     out = Ref<T>(static_cast<T*>(target));
   }
@@ -314,7 +320,9 @@ struct Codec<std::vector<T>> {
     return n.c_str();
   }
   static void Read(const json& j, std::vector<T>& out, LoadContext& ctx, const std::string& p) {
-    if (!j.is_array()) return ctx.Error(p, std::string("expected a list (") + TypeName() + "), got " + detail::JsonTypeName(j));
+    if (!j.is_array())
+      return ctx.Error(p,
+                       std::string("expected a list (") + TypeName() + "), got " + detail::JsonTypeName(j));
     // Sized first: deferred references keep pointers to the elements.
     out.clear();
     out.resize(j.size());

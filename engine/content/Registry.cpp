@@ -7,12 +7,18 @@ namespace Engine {
 
 const char* ArgKindName(ArgKind k) {
   switch (k) {
-    case ArgKind::None: return "no argument";
-    case ArgKind::Bool: return "bool";
-    case ArgKind::Int: return "int";
-    case ArgKind::Float: return "float";
-    case ArgKind::String: return "string";
-    case ArgKind::Object: return "object";
+    case ArgKind::None:
+      return "no argument";
+    case ArgKind::Bool:
+      return "bool";
+    case ArgKind::Int:
+      return "int";
+    case ArgKind::Float:
+      return "float";
+    case ArgKind::String:
+      return "string";
+    case ArgKind::Object:
+      return "object";
   }
   return "?";
 }
@@ -68,8 +74,6 @@ std::vector<const FieldInfo*> TypeInfo::AllFields() const {
     for (const auto& f : (*it)->fields) out.push_back(&f);
   return out;
 }
-
-
 
 // The engine's own component types that carry no behaviour of their own.
 ENGINE_REGISTER(Transform) {}

@@ -45,7 +45,11 @@ struct FieldInfo {
             std::function<void(Component&, const json&, LoadContext&, const std::string&)> r,
             std::function<json(const Component&)> w, std::function<void(const Component&, Component&)> c,
             std::function<void(Component&, const CloneMap&)> m)
-      : name(std::move(n)), typeName(std::move(t)), read(std::move(r)), write(std::move(w)), copy(std::move(c)),
+      : name(std::move(n)),
+        typeName(std::move(t)),
+        read(std::move(r)),
+        write(std::move(w)),
+        copy(std::move(c)),
         remap(std::move(m)) {}
 };
 
@@ -100,11 +104,16 @@ namespace detail {
 template <class A>
 constexpr ArgKind ArgKindOf() {
   using D = std::decay_t<A>;
-  if constexpr (std::is_same_v<D, bool>) return ArgKind::Bool;
-  else if constexpr (std::is_same_v<D, int> || std::is_enum_v<D>) return ArgKind::Int;
-  else if constexpr (std::is_same_v<D, float>) return ArgKind::Float;
-  else if constexpr (std::is_same_v<D, std::string> || std::is_same_v<D, std::string_view>) return ArgKind::String;
-  else return ArgKind::Object;
+  if constexpr (std::is_same_v<D, bool>)
+    return ArgKind::Bool;
+  else if constexpr (std::is_same_v<D, int> || std::is_enum_v<D>)
+    return ArgKind::Int;
+  else if constexpr (std::is_same_v<D, float>)
+    return ArgKind::Float;
+  else if constexpr (std::is_same_v<D, std::string> || std::is_same_v<D, std::string_view>)
+    return ArgKind::String;
+  else
+    return ArgKind::Object;
 }
 template <class A>
 A ArgAs(const CallArg& a) {
@@ -114,9 +123,12 @@ A ArgAs(const CallArg& a) {
     return false;
   } else if constexpr (std::is_same_v<A, int> || std::is_enum_v<A>) {
     int v = 0;
-    if (auto* i = std::get_if<int>(&a)) v = *i;
-    else if (auto* f = std::get_if<float>(&a)) v = static_cast<int>(*f);
-    else if (auto* b = std::get_if<bool>(&a)) v = *b ? 1 : 0;
+    if (auto* i = std::get_if<int>(&a))
+      v = *i;
+    else if (auto* f = std::get_if<float>(&a))
+      v = static_cast<int>(*f);
+    else if (auto* b = std::get_if<bool>(&a))
+      v = *b ? 1 : 0;
     return static_cast<A>(v);
   } else if constexpr (std::is_same_v<A, float>) {
     if (auto* f = std::get_if<float>(&a)) return *f;
@@ -131,8 +143,10 @@ A ArgAs(const CallArg& a) {
   } else if constexpr (std::is_pointer_v<A>) {
     auto* r = std::get_if<Ref<GameObject>>(&a);
     GameObject* go = r ? r->get() : nullptr;
-    if constexpr (std::is_same_v<std::remove_cv_t<std::remove_pointer_t<A>>, GameObject>) return go;
-    else return go ? go->template GetComponent<std::remove_cv_t<std::remove_pointer_t<A>>>() : nullptr;
+    if constexpr (std::is_same_v<std::remove_cv_t<std::remove_pointer_t<A>>, GameObject>)
+      return go;
+    else
+      return go ? go->template GetComponent<std::remove_cv_t<std::remove_pointer_t<A>>>() : nullptr;
   } else {
     static_assert(sizeof(A) == 0, "unsupported argument type for a method called by name");
   }
@@ -157,7 +171,9 @@ class TypeBuilder {
           Codec<M>::Read(j, static_cast<T&>(c).*member, ctx, p);
         },
         [member](const Component& c) { return Codec<M>::Write(static_cast<const T&>(c).*member); },
-        [member](const Component& s, Component& d) { static_cast<T&>(d).*member = static_cast<const T&>(s).*member; },
+        [member](const Component& s, Component& d) {
+          static_cast<T&>(d).*member = static_cast<const T&>(s).*member;
+        },
         [member](Component& c, const CloneMap& m) { Codec<M>::Remap(static_cast<T&>(c).*member, m); }});
     FieldInfo& f = info_.fields.back();
     if constexpr (std::is_same_v<M, float>) {
@@ -175,17 +191,19 @@ class TypeBuilder {
   template <class V>
   TypeBuilder& Property(std::string name, V (T::*get)() const, void (T::*set)(V)) {
     using D = std::decay_t<V>;
-    info_.fields.push_back(FieldInfo{
-        std::move(name), Codec<D>::TypeName(),
-        [get, set](Component& c, const json& j, LoadContext& ctx, const std::string& p) {
-          D v = (static_cast<T&>(c).*get)();
-          size_t before = ctx.errorCount();
-          Codec<D>::Read(j, v, ctx, p);
-          if (ctx.errorCount() == before) (static_cast<T&>(c).*set)(v);
-        },
-        [get](const Component& c) { return Codec<D>::Write((static_cast<const T&>(c).*get)()); },
-        [get, set](const Component& s, Component& d) { (static_cast<T&>(d).*set)((static_cast<const T&>(s).*get)()); },
-        [](Component&, const CloneMap&) {}});
+    info_.fields.push_back(
+        FieldInfo{std::move(name), Codec<D>::TypeName(),
+                  [get, set](Component& c, const json& j, LoadContext& ctx, const std::string& p) {
+                    D v = (static_cast<T&>(c).*get)();
+                    size_t before = ctx.errorCount();
+                    Codec<D>::Read(j, v, ctx, p);
+                    if (ctx.errorCount() == before) (static_cast<T&>(c).*set)(v);
+                  },
+                  [get](const Component& c) { return Codec<D>::Write((static_cast<const T&>(c).*get)()); },
+                  [get, set](const Component& s, Component& d) {
+                    (static_cast<T&>(d).*set)((static_cast<const T&>(s).*get)());
+                  },
+                  [](Component&, const CloneMap&) {}});
     FieldInfo& f = info_.fields.back();
     if constexpr (std::is_same_v<D, float>) {
       f.setFloat = [set](Component& c, float v) { (static_cast<T&>(c).*set)(v); };
@@ -200,23 +218,27 @@ class TypeBuilder {
   }
   template <class R>
   TypeBuilder& Method(std::string name, R (T::*fn)()) {
-    info_.methods.push_back(MethodInfo{std::move(name), ArgKind::None, false,
-                                       [fn](Component& c, const CallArg&) { (static_cast<T&>(c).*fn)(); }, {}});
+    info_.methods.push_back(MethodInfo{std::move(name),
+                                       ArgKind::None,
+                                       false,
+                                       [fn](Component& c, const CallArg&) { (static_cast<T&>(c).*fn)(); },
+                                       {}});
     return *this;
   }
   template <class R, class A>
   TypeBuilder& Method(std::string name, R (T::*fn)(A)) {
-    info_.methods.push_back(MethodInfo{std::move(name), detail::ArgKindOf<A>(), false,
-                                       [fn](Component& c, const CallArg& a) {
-                                         (static_cast<T&>(c).*fn)(detail::ArgAs<std::decay_t<A>>(a));
-                                       },
-                                       {}});
+    info_.methods.push_back(MethodInfo{
+        std::move(name),
+        detail::ArgKindOf<A>(),
+        false,
+        [fn](Component& c, const CallArg& a) { (static_cast<T&>(c).*fn)(detail::ArgAs<std::decay_t<A>>(a)); },
+        {}});
     return *this;
   }
   /// A timed routine started by name (StartCoroutine("Init")).
   TypeBuilder& Routine(std::string name, Engine::Routine (T::*fn)()) {
-    info_.methods.push_back(MethodInfo{std::move(name), ArgKind::None, true, {},
-                                       [fn](Component& c) { return (static_cast<T&>(c).*fn)(); }});
+    info_.methods.push_back(MethodInfo{
+        std::move(name), ArgKind::None, true, {}, [fn](Component& c) { return (static_cast<T&>(c).*fn)(); }});
     return *this;
   }
 
@@ -252,8 +274,8 @@ struct Registrar {
 
 }  // namespace Engine
 
-#define ENGINE_REGISTER_AS(Type, Name)                                                  \
-  static void EngineRegister_##Type(::Engine::TypeBuilder<Type>& type);               \
+#define ENGINE_REGISTER_AS(Type, Name)                                                          \
+  static void EngineRegister_##Type(::Engine::TypeBuilder<Type>& type);                         \
   static const ::Engine::Registrar<Type> kEngineRegistrar_##Type(Name, &EngineRegister_##Type); \
   static void EngineRegister_##Type([[maybe_unused]] ::Engine::TypeBuilder<Type>& type)
 

@@ -39,7 +39,8 @@ RoutineId Component::StartCoroutine(Routine routine) {
 RoutineId Component::StartCoroutine(std::string_view name) {
   const MethodInfo* m = type_ ? type_->FindMethod(name) : nullptr;
   if (!m || !m->isRoutine) {
-    Log::Error("Coroutine '" + std::string(name) + "' couldn't be started: " + typeName() + " has no routine of that name");
+    Log::Error("Coroutine '" + std::string(name) + "' couldn't be started: " + typeName() +
+               " has no routine of that name");
     return {};
   }
   if (!gameObject_->activeInHierarchy()) {
@@ -52,7 +53,9 @@ RoutineId Component::StartCoroutine(std::string_view name) {
 void Component::StopCoroutine(RoutineId id) { runtime().routines().Stop(id); }
 void Component::StopAllCoroutines() { runtime().routines().StopAll(this); }
 
-void Component::Invoke(std::string_view method, float delay) { runtime().invoker().Invoke(*this, method, delay); }
+void Component::Invoke(std::string_view method, float delay) {
+  runtime().invoker().Invoke(*this, method, delay);
+}
 void Component::InvokeRepeating(std::string_view method, float delay, float rate) {
   if (rate <= 0.0f) {
     Log::Error("InvokeRepeating: the repeat rate of " + std::string(method) + " must be above 0");
@@ -62,7 +65,9 @@ void Component::InvokeRepeating(std::string_view method, float delay, float rate
 }
 void Component::CancelInvoke() { runtime().invoker().Cancel(*this); }
 void Component::CancelInvoke(std::string_view method) { runtime().invoker().Cancel(*this, method); }
-bool Component::IsInvoking(std::string_view method) const { return runtime().invoker().IsInvoking(*this, method); }
+bool Component::IsInvoking(std::string_view method) const {
+  return runtime().invoker().IsInvoking(*this, method);
+}
 bool Component::IsInvoking() const { return runtime().invoker().IsInvoking(*this); }
 
 }  // namespace Engine

@@ -79,7 +79,6 @@ class Component : public Object {
   bool IsInvoking(std::string_view method) const;
   bool IsInvoking() const;
 
-
  private:
   friend class GameObject;
   friend class Runtime;

@@ -12,8 +12,10 @@ namespace Engine {
 GameObject::GameObject(Runtime& runtime, std::string name, bool rectTransform)
     : runtime_(&runtime), name_(std::move(name)) {
   std::unique_ptr<Transform> t;
-  if (rectTransform) t = std::make_unique<RectTransform>();
-  else t = std::make_unique<Transform>();
+  if (rectTransform)
+    t = std::make_unique<RectTransform>();
+  else
+    t = std::make_unique<Transform>();
   t->gameObject_ = this;
   t->type_ = Registry::Instance().Find(rectTransform ? "RectTransform" : "Transform");
   t->awoken_ = t->started_ = true;

@@ -59,8 +59,7 @@ class Ref {
   Ref(T* p) : block_(p ? p->liveness() : nullptr) {}
   Ref(T& p) : block_(p.liveness()) {}
   template <class U>
-    requires std::is_convertible_v<U*, T*>
-  Ref(const Ref<U>& o) : block_(o.block()) {}
+  requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& o) : block_(o.block()) {}
 
   T* get() const { return block_ && block_->target ? static_cast<T*>(block_->target) : nullptr; }
   /// Throws MissingReference when empty.

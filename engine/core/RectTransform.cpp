@@ -44,11 +44,26 @@ void RectTransform::Relayout() {
   for (size_t i = 0; i < childCount(); ++i) GetChild(i)->MarkChangedFromRuntime();
 }
 
-void RectTransform::SetAnchorMin(Vector2 v) { anchorMin_ = v; Relayout(); }
-void RectTransform::SetAnchorMax(Vector2 v) { anchorMax_ = v; Relayout(); }
-void RectTransform::SetPivot(Vector2 v) { pivot_ = v; Relayout(); }
-void RectTransform::SetAnchoredPosition(Vector2 v) { anchoredPosition_ = v; MarkChanged(); }
-void RectTransform::SetSizeDelta(Vector2 v) { sizeDelta_ = v; Relayout(); }
+void RectTransform::SetAnchorMin(Vector2 v) {
+  anchorMin_ = v;
+  Relayout();
+}
+void RectTransform::SetAnchorMax(Vector2 v) {
+  anchorMax_ = v;
+  Relayout();
+}
+void RectTransform::SetPivot(Vector2 v) {
+  pivot_ = v;
+  Relayout();
+}
+void RectTransform::SetAnchoredPosition(Vector2 v) {
+  anchoredPosition_ = v;
+  MarkChanged();
+}
+void RectTransform::SetSizeDelta(Vector2 v) {
+  sizeDelta_ = v;
+  Relayout();
+}
 
 Vector2 RectTransform::offsetMin() const {
   Rect r = rect();
@@ -82,9 +97,12 @@ void RectTransform::SetOffsetMax(Vector2 v) {
 
 void RectTransform::SetSizeWithCurrentAnchors(int axis, float size) {
   Rect pr = ParentRect();
-  float span = axis == 0 ? pr.width * (anchorMax_.x - anchorMin_.x) : pr.height * (anchorMax_.y - anchorMin_.y);
-  if (axis == 0) sizeDelta_.x = size - span;
-  else sizeDelta_.y = size - span;
+  float span =
+      axis == 0 ? pr.width * (anchorMax_.x - anchorMin_.x) : pr.height * (anchorMax_.y - anchorMin_.y);
+  if (axis == 0)
+    sizeDelta_.x = size - span;
+  else
+    sizeDelta_.y = size - span;
   Relayout();
 }
 

@@ -389,8 +389,10 @@ std::unique_ptr<GameObject> Runtime::Detach(GameObject& go) {
         return;
       }
   };
-  if (go.parent_) take(go.parent_->children_);
-  else if (go.scene_) take(go.scene_->roots_);
+  if (go.parent_)
+    take(go.parent_->children_);
+  else if (go.scene_)
+    take(go.scene_->roots_);
   if (go.scene_) go.scene_->MarkDirty();
   go.parent_ = nullptr;
   return owned;
@@ -453,7 +455,8 @@ void Runtime::ForEachObject(const std::function<void(GameObject&)>& fn) const {
 }
 
 namespace {
-GameObject* FindPath(const std::vector<std::unique_ptr<GameObject>>& roots, std::string_view path, bool activeOnly) {
+GameObject* FindPath(const std::vector<std::unique_ptr<GameObject>>& roots, std::string_view path,
+                     bool activeOnly) {
   std::string_view first = path.substr(0, path.find('/'));
   std::string_view rest = first.size() < path.size() ? path.substr(first.size() + 1) : std::string_view{};
   // Depth first: the first object named `first` anywhere, then the rest as children.
@@ -492,7 +495,8 @@ std::vector<GameObject*> Runtime::FindGameObjectsWithTag(std::string_view tag) c
   return out;
 }
 
-std::vector<Component*> Runtime::FindComponentsByTypeName(std::string_view typeName, bool includeInactive) const {
+std::vector<Component*> Runtime::FindComponentsByTypeName(std::string_view typeName,
+                                                          bool includeInactive) const {
   std::vector<Component*> out;
   const TypeInfo* t = Registry::Instance().Find(typeName);
   if (!t) return out;
@@ -521,7 +525,8 @@ GameObject* Runtime::CloneTree(const GameObject& src, CloneMap& map,
     if (c.get() == src.transform_ || c->destroyed()) continue;
     const TypeInfo* t = c->type();
     if (!t || !t->create) {
-      Log::Warning("Cannot copy component " + c->typeName() + " of \"" + src.Path() + "\": it is not registered");
+      Log::Warning("Cannot copy component " + c->typeName() + " of \"" + src.Path() +
+                   "\": it is not registered");
       continue;
     }
     auto copy = t->create();
@@ -585,7 +590,8 @@ GameObject* Runtime::Instantiate(const GameObject& original, Transform* parent, 
   return go.destroyed() ? nullptr : &go;
 }
 
-GameObject* Runtime::Instantiate(const GameObject& original, Vector3 position, Vector3 euler, Transform* parent) {
+GameObject* Runtime::Instantiate(const GameObject& original, Vector3 position, Vector3 euler,
+                                 Transform* parent) {
   if (original.destroyed()) {
     Log::Error("Instantiate: the object to copy has been destroyed");
     return nullptr;

@@ -98,11 +98,13 @@ class Runtime {
   GameObject& CreateObject(std::string name, GameObject* parent = nullptr, bool rect = false);
   /// Copies `original` (a template or a live object) with every registered field; references
   /// into the copied tree point at the copies. Named after the original plus "(Clone)".
-  GameObject* Instantiate(const GameObject& original, Vector3 position, Vector3 euler, Transform* parent = nullptr);
+  GameObject* Instantiate(const GameObject& original, Vector3 position, Vector3 euler,
+                          Transform* parent = nullptr);
   /// A detached copy with every registered field copied and references re-pointed; not awake.
   std::unique_ptr<GameObject> CloneDetached(const GameObject& original);
   /// Copies keeping the original's local transform, under `parent` or at the root.
-  GameObject* Instantiate(const GameObject& original, Transform* parent = nullptr, bool worldPositionStays = false);
+  GameObject* Instantiate(const GameObject& original, Transform* parent = nullptr,
+                          bool worldPositionStays = false);
   /// Destroys at the end of this frame, or `delay` seconds of game time from now.
   void Destroy(Object* obj, float delay = 0.0f);
   /// Destroys now: OnDisable and OnDestroy run, handles empty at once.
@@ -120,7 +122,8 @@ class Runtime {
   template <class T>
   std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
   /// Every live component of a registered type (or derived from it), in tree order.
-  std::vector<Component*> FindComponentsByTypeName(std::string_view typeName, bool includeInactive = false) const;
+  std::vector<Component*> FindComponentsByTypeName(std::string_view typeName,
+                                                   bool includeInactive = false) const;
   /// Calls fn on every object of the loaded scenes, persistent scene first, depth first.
   void ForEachObject(const std::function<void(GameObject&)>& fn) const;
 
@@ -150,7 +153,8 @@ class Runtime {
   void FreeGraveyard();
   void ApplySceneLoad();
   void Wake(GameObject& root);
-  void CollectTransitions(GameObject& go, bool parentActive, std::vector<GameObject*>& on, std::vector<GameObject*>& off);
+  void CollectTransitions(GameObject& go, bool parentActive, std::vector<GameObject*>& on,
+                          std::vector<GameObject*>& off);
   void Deactivate(const std::vector<GameObject*>& objs);
   void Activate(const std::vector<GameObject*>& objs);
   void DestroyObjectNow(GameObject& go);
@@ -161,7 +165,8 @@ class Runtime {
   Scene* SceneOf(GameObject& go) const;
   std::unique_ptr<GameObject> Detach(GameObject& go);
   GameObject* AttachCopy(std::unique_ptr<GameObject> root, Transform* parent);
-  GameObject* CloneTree(const GameObject& src, CloneMap& map, std::vector<std::pair<const Component*, Component*>>& comps);
+  GameObject* CloneTree(const GameObject& src, CloneMap& map,
+                        std::vector<std::pair<const Component*, Component*>>& comps);
 
   std::filesystem::path contentRoot_;
   Time time_;
@@ -193,8 +198,9 @@ void Runtime::Guard(const char* what, Component* c, F&& f) {
   try {
     f();
   } catch (const std::exception& e) {
-    Log::Error(std::string(what) + (c ? " of " + c->typeName() + " on \"" + c->gameObject().Path() + "\"" : "") +
-               ": " + e.what());
+    Log::Error(std::string(what) +
+               (c ? " of " + c->typeName() + " on \"" + c->gameObject().Path() + "\"" : "") + ": " +
+               e.what());
   }
 }
 

@@ -117,8 +117,10 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
       }
   };
   Scene* oldScene = go.scene_;
-  if (go.parent_) take(go.parent_->children_);
-  else if (oldScene) take(oldScene->roots_);
+  if (go.parent_)
+    take(go.parent_->children_);
+  else if (oldScene)
+    take(oldScene->roots_);
   if (!owned) return;
   if (oldScene) oldScene->MarkDirty();
   Scene* newScene = newParent ? newParent->gameObject().scene_ : (oldScene ? oldScene : &rt.activeScene());

@@ -3,7 +3,6 @@
 #include <SDL.h>
 
 #include <cstdlib>
-
 #include <iostream>
 
 #include "engine/content/AssetDatabase.hpp"

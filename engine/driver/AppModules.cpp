@@ -17,21 +17,13 @@ namespace Engine::AppModules {
 
 void AddHouseAds(App& app) { Engine::AddHouseAds(app.runtime()); }
 
-void AddUiInput(App& app) {
-  UiInputSystem::Install(app.runtime());
-}
+void AddUiInput(App& app) { UiInputSystem::Install(app.runtime()); }
 
-void AddPhysics(App& app) {
-  app.runtime().AddSystem(std::make_unique<PhysicsSystem>(app.runtime()));
-}
+void AddPhysics(App& app) { app.runtime().AddSystem(std::make_unique<PhysicsSystem>(app.runtime())); }
 
-void AddAnimation(App& app) {
-  AnimationSystem::Ensure(app.runtime());
-}
+void AddAnimation(App& app) { AnimationSystem::Ensure(app.runtime()); }
 
-void AddAudio(App& app) {
-  app.runtime().AddSystem(std::make_unique<AudioSystem>());
-}
+void AddAudio(App& app) { app.runtime().AddSystem(std::make_unique<AudioSystem>()); }
 
 bool AddRender(App& app, std::string* error) {
   Runtime& rt = app.runtime();

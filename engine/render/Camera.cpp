@@ -1,9 +1,8 @@
 #include "engine/render/Camera.hpp"
 
-#include "engine/core/Scene.hpp"
-
 #include "engine/content/Registry.hpp"
 #include "engine/core/Runtime.hpp"
+#include "engine/core/Scene.hpp"
 #include "engine/core/Transform.hpp"
 #include "engine/platform/Screen.hpp"
 

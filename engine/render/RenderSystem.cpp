@@ -50,7 +50,8 @@ namespace {
 bool DrawnByAncestor(const Renderer& r) {
   for (const GameObject* g = r.gameObject().parent(); g; g = g->parent())
     for (const auto& c : g->components())
-      if (auto* a = dynamic_cast<const Renderer*>(c.get()); a && a->enabled() && a->drawsChildRenderers()) return true;
+      if (auto* a = dynamic_cast<const Renderer*>(c.get()); a && a->enabled() && a->drawsChildRenderers())
+        return true;
   return false;
 }
 }  // namespace
@@ -60,8 +61,7 @@ void RenderSystem::CollectScene(Scene& scene) {
     if (c->destroyed() || !c->isActiveAndEnabled()) continue;
     if (auto* r = dynamic_cast<Renderer*>(c)) {
       if (!DrawnByAncestor(*r)) keyed_.emplace_back(r->SortKey(), r);
-    }
-    else if (auto* cam = dynamic_cast<Camera*>(c))
+    } else if (auto* cam = dynamic_cast<Camera*>(c))
       cameras_.push_back(cam);
   }
 }

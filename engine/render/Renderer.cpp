@@ -10,7 +10,8 @@ namespace Engine {
 
 namespace {
 std::vector<std::string>& LayerNames() {
-  static std::vector<std::string> names{"Background", "Default", "Creatures", "Effects", "Foreground", "UI", "Overlay"};
+  static std::vector<std::string> names{"Background", "Default", "Creatures", "Effects",
+                                        "Foreground", "UI",      "Overlay"};
   return names;
 }
 }  // namespace

@@ -12,7 +12,8 @@ namespace Engine {
 void Invoker::Invoke(Component& c, std::string_view method, float delay, float rate) {
   const MethodInfo* info = c.type() ? c.type()->FindMethod(method) : nullptr;
   if (!info || info->isRoutine || info->arg != ArgKind::None) {
-    Log::Error("Trying to Invoke method: " + c.typeName() + "." + std::string(method) + " couldn't be called.");
+    Log::Error("Trying to Invoke method: " + c.typeName() + "." + std::string(method) +
+               " couldn't be called.");
     return;
   }
   double now = time_.timeAsDouble();
@@ -47,7 +48,8 @@ void Invoker::Tick() {
     // Earliest due first; among equal times, the one scheduled first.
     Entry* next = nullptr;
     for (auto& e : entries_)
-      if (!e.cancelled && e.due <= now && (!next || e.due < next->due || (e.due == next->due && e.seq < next->seq)))
+      if (!e.cancelled && e.due <= now &&
+          (!next || e.due < next->due || (e.due == next->due && e.seq < next->seq)))
         next = &e;
     if (!next) break;
     Component* target = next->target.get();

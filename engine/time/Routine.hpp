@@ -23,10 +23,10 @@ enum class WaitKind { None, Seconds, Frame, Child };
 
 struct RoutineState {
   WaitKind wait = WaitKind::None;
-  double wakeTime = 0.0;      // game time, for Seconds
-  long long wakeFrame = 0;    // frame count, for Frame
-  std::coroutine_handle<> child;  // for Child: the routine awaited
-  std::coroutine_handle<> parent; // set on a child: who waits for it
+  double wakeTime = 0.0;           // game time, for Seconds
+  long long wakeFrame = 0;         // frame count, for Frame
+  std::coroutine_handle<> child;   // for Child: the routine awaited
+  std::coroutine_handle<> parent;  // set on a child: who waits for it
   bool done = false;
   bool started = false;
   RoutineScheduler* scheduler = nullptr;

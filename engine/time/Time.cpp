@@ -15,7 +15,8 @@ void Time::BeginFrame(double rawSeconds) {
   unscaledTime_ += capped;
   time_ += capped * timeScale_;
   // Smoothed like a low-pass filter; the first frame seeds it.
-  smoothDeltaTime_ = frameCount_ == 1 ? deltaTime_ : smoothDeltaTime_ + (deltaTime_ - smoothDeltaTime_) * 0.2f;
+  smoothDeltaTime_ =
+      frameCount_ == 1 ? deltaTime_ : smoothDeltaTime_ + (deltaTime_ - smoothDeltaTime_) * 0.2f;
 }
 
 double RealClock::NextFrameSeconds() {

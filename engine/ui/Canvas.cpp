@@ -133,8 +133,8 @@ void Canvas::DrawNode(GameObject& go, UiDrawContext& ui, bool isRoot) {
     if (c->destroyed() || !c->enabled() || parts.hideOwnGraphics) continue;
     if (auto* g = dynamic_cast<Graphic*>(c.get())) {
       g->DrawGraphic(ui);
-    } else if (auto* r = dynamic_cast<Renderer*>(c.get()); r && r != this && drawing_ &&
-                                                           !dynamic_cast<Canvas*>(r)) {
+    } else if (auto* r = dynamic_cast<Renderer*>(c.get());
+               r && r != this && drawing_ && !dynamic_cast<Canvas*>(r)) {
       r->DrawInCanvas(*drawing_);  // e.g. a creature's picture in a target counter
     }
   }

@@ -1,8 +1,5 @@
 #include "game/paths/PathObject.hpp"
 
-#include "engine/render/SpriteAsset.hpp"
-#include "engine/render/SpriteRenderer.hpp"
-
 #include <algorithm>
 #include <stdexcept>
 #include <string>
@@ -17,6 +14,8 @@
 #include "engine/platform/Log.hpp"
 #include "engine/platform/Random.hpp"
 #include "engine/render/ParticleSystem.hpp"
+#include "engine/render/SpriteAsset.hpp"
+#include "engine/render/SpriteRenderer.hpp"
 #include "engine/ui/Image.hpp"
 #include "game/paths/PathObjectMove.hpp"
 #include "game/paths/Paths.hpp"

@@ -1,9 +1,8 @@
 #pragma once
 // The component of every creature: what kind it is, whether the level wants it, and what a hit
 // does to the score, the lives, the target counters and the creature itself.
-#include <vector>
-
 #include <memory>
+#include <vector>
 
 #include "engine/core/Component.hpp"
 

@@ -19,7 +19,8 @@ void Dialog::Start() {
 
 void Dialog::Show(bool playClickSFX) {
   SetActiveTrue();
-  if (playClickSFX) Utility::AudioSources::instance->PlaySFXClip(Utility::AudioSources::instance->buttonClickSFX, false);
+  if (playClickSFX)
+    Utility::AudioSources::instance->PlaySFXClip(Utility::AudioSources::instance->buttonClickSFX, false);
   BlackArea::instance->Show();
   if (!animator) animator = Engine::Ref<Engine::Animator>(GetComponent<Engine::Animator>());
   animator->SetBool("Off", false);
@@ -29,7 +30,8 @@ void Dialog::Show(bool playClickSFX) {
 }
 
 void Dialog::Hide(bool playClickSFX) {
-  if (playClickSFX) Utility::AudioSources::instance->PlaySFXClip(Utility::AudioSources::instance->buttonClickSFX, false);
+  if (playClickSFX)
+    Utility::AudioSources::instance->PlaySFXClip(Utility::AudioSources::instance->buttonClickSFX, false);
   BlackArea::instance->Hide();
   if (!animator) animator = Engine::Ref<Engine::Animator>(GetComponent<Engine::Animator>());
   animator->SetBool("On", false);

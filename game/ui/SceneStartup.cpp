@@ -19,11 +19,16 @@ void SceneStartup::ShowAd() {
   using Event = Utility::AdPackage::AdEvent::Event;
   const std::string& scene = runtime().activeScene().name();
   Event evt;
-  if (scene == "Main") evt = Event::ON_LOAD_MAIN_SCENE;
-  else if (scene == "Settings") evt = Event::ON_LOAD_SETTINGS_SCENE;
-  else if (scene == "Levels") evt = Event::ON_LOAD_LEVELS_SCENE;
-  else if (scene == "Game") evt = Event::ON_LOAD_GAME_SCENE;
-  else return;
+  if (scene == "Main")
+    evt = Event::ON_LOAD_MAIN_SCENE;
+  else if (scene == "Settings")
+    evt = Event::ON_LOAD_SETTINGS_SCENE;
+  else if (scene == "Levels")
+    evt = Event::ON_LOAD_LEVELS_SCENE;
+  else if (scene == "Game")
+    evt = Event::ON_LOAD_GAME_SCENE;
+  else
+    return;
   if (Utility::AdsManager::instance) Utility::AdsManager::instance->ShowAdvertisment(evt, nullptr);
 }
 

@@ -13,8 +13,8 @@ using namespace DriverTestSupport;
 
 /// Runs swatfall headless with `args` (no shell) on `data`, capturing both streams.
 RunResult RunGame(const TempDir& io, const fs::path& data, std::vector<std::string> args) {
-  std::vector<std::string> all{"--headless", "--content", SWATFALL_SOURCE_CONTENT,
-                               "--data-dir", data.string()};
+  std::vector<std::string> all{"--headless", "--content", SWATFALL_SOURCE_CONTENT, "--data-dir",
+                               data.string()};
   all.insert(all.end(), args.begin(), args.end());
   return GameProcess::Run(io.path, all);
 }

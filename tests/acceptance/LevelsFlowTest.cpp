@@ -13,9 +13,8 @@ using namespace DriverTestSupport;
 
 /// Runs swatfall headless with `args` (no shell) on a fresh data folder, capturing both streams.
 RunResult RunGame(const TempDir& dir, std::vector<std::string> args) {
-  std::vector<std::string> all{"--headless",
-                               "--content",  SWATFALL_SOURCE_CONTENT,
-                               "--data-dir", (dir.path / "data").string()};
+  std::vector<std::string> all{"--headless", "--content", SWATFALL_SOURCE_CONTENT, "--data-dir",
+                               (dir.path / "data").string()};
   all.insert(all.end(), args.begin(), args.end());
   return GameProcess::Run(dir.path, all);
 }

@@ -29,8 +29,15 @@ TEST(SoundOutput, MusicAndEffectsReachTheMixer) {
     if (std::string_view(*e).rfind("SDL_AUDIODRIVER=", 0) != 0) env.emplace_back(*e);
   env.push_back("SDL_AUDIODRIVER=disk");
   env.push_back("SDL_DISKAUDIOFILE=" + raw);
-  std::vector<std::string> args{SWATFALL_EXE, "--headless", "--realtime", "--content", SWATFALL_SOURCE_CONTENT,
-                                "--data-dir", (dir.path / "data").string(), "--script", script};
+  std::vector<std::string> args{SWATFALL_EXE,
+                                "--headless",
+                                "--realtime",
+                                "--content",
+                                SWATFALL_SOURCE_CONTENT,
+                                "--data-dir",
+                                (dir.path / "data").string(),
+                                "--script",
+                                script};
   std::vector<char*> argv, envp;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -53,7 +60,8 @@ TEST(SoundOutput, MusicAndEffectsReachTheMixer) {
   ASSERT_GT(bytes.size(), 44100u);  // at least a quarter of a second of 16-bit stereo
   int peak = 0;
   for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
-    int16_t s = static_cast<int16_t>(static_cast<unsigned char>(bytes[i]) | (static_cast<unsigned char>(bytes[i + 1]) << 8));
+    int16_t s = static_cast<int16_t>(static_cast<unsigned char>(bytes[i]) |
+                                     (static_cast<unsigned char>(bytes[i + 1]) << 8));
     peak = std::max(peak, std::abs(static_cast<int>(s)));
   }
   EXPECT_GT(peak, 3000) << "the capture is (nearly) silent";

@@ -90,11 +90,11 @@ TEST(Window, RendersTwoSecondsUnderXvfbAndWritesTheScreenshot) {
   fs::create_directories(dir / "data");
   const fs::path shot = dir / "window.png";
 
-  const Outcome run = RunWithin({xvfbRun.string(), "-a", "-s", "-screen 0 1280x1024x24", SWATFALL_EXE,
-                                 "--content", std::string(SWATFALL_TEST_DATA) + "/gallery", "--scene", "Gallery",
-                                 "--data-dir", (dir / "data").string(), "--frames", "120", "--screenshot",
-                                 shot.string()},
-                                WindowEnvironment(), std::chrono::seconds(90));
+  const Outcome run =
+      RunWithin({xvfbRun.string(), "-a", "-s", "-screen 0 1280x1024x24", SWATFALL_EXE, "--content",
+                 std::string(SWATFALL_TEST_DATA) + "/gallery", "--scene", "Gallery", "--data-dir",
+                 (dir / "data").string(), "--frames", "120", "--screenshot", shot.string()},
+                WindowEnvironment(), std::chrono::seconds(90));
   ASSERT_TRUE(run.finished) << "the windowed run did not end within 90 s";
   ASSERT_EQ(run.status, 0);
   ASSERT_TRUE(fs::exists(shot)) << shot;

@@ -29,8 +29,14 @@ class Recorder : public Engine::Component {
   void FixedUpdate() override { Note("FixedUpdate"); }
   void OnDisable() override { Note("OnDisable"); }
   void OnDestroy() override { Note("OnDestroy"); }
-  void Poke() { ++counter; Note("Poke"); }
-  void Add(int n) { counter += n; Note("Add" + std::to_string(n)); }
+  void Poke() {
+    ++counter;
+    Note("Poke");
+  }
+  void Add(int n) {
+    counter += n;
+    Note("Add" + std::to_string(n));
+  }
   void Note(const std::string& what) { Journal().push_back(label + "." + what); }
 };
 

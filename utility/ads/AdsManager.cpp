@@ -74,9 +74,15 @@ void AdsManager::ShowAdvertisment(AdPackage::AdEvent::Event evt, Engine::EventLi
       }
     if (!entry || !entry->isEnabled) continue;
     switch (package.package) {
-      case AdPackage::Package::VIDEO: VideoAdAdvertisment(onShowAdsEvent, owner); break;
-      case AdPackage::Package::ADMOB: AdMobAdvertisment(*entry, onShowAdsEvent); break;
-      case AdPackage::Package::CHARTBOOST: ChartBoostAdvertisment(*entry, onShowAdsEvent); break;
+      case AdPackage::Package::VIDEO:
+        VideoAdAdvertisment(onShowAdsEvent, owner);
+        break;
+      case AdPackage::Package::ADMOB:
+        AdMobAdvertisment(*entry, onShowAdsEvent);
+        break;
+      case AdPackage::Package::CHARTBOOST:
+        ChartBoostAdvertisment(*entry, onShowAdsEvent);
+        break;
     }
   }
 }

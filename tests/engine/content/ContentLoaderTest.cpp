@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "support/Recorder.hpp"
 #include "engine/content/AssetDatabase.hpp"
 #include "engine/core/Runtime.hpp"
+#include "support/Recorder.hpp"
 
 using namespace Engine;
 namespace fs = std::filesystem;
@@ -16,7 +16,8 @@ namespace {
 struct TempContent {
   fs::path root;
   TempContent() {
-    root = fs::temp_directory_path() / ("swatfall-content-" + std::to_string(::getpid()) + "-" + std::to_string(counter()++));
+    root = fs::temp_directory_path() /
+           ("swatfall-content-" + std::to_string(::getpid()) + "-" + std::to_string(counter()++));
     fs::create_directories(root / "scenes");
     fs::create_directories(root / "templates");
   }
@@ -56,7 +57,8 @@ TEST_P(BrokenScene, ErrorNamesFileAndPointer) {
   std::string all;
   for (auto& e : errors) {
     all += e.ToString() + "\n";
-    if (e.file.ends_with("scenes/S.json") && e.pointer == c.pointer && e.message.find(c.message) != std::string::npos)
+    if (e.file.ends_with("scenes/S.json") && e.pointer == c.pointer &&
+        e.message.find(c.message) != std::string::npos)
       found = true;
   }
   EXPECT_TRUE(found) << all;
@@ -73,27 +75,35 @@ INSTANTIATE_TEST_SUITE_P(
                    "/objects/0/components/0/colour", "unknown field \"colour\""},
         BrokenCase{"WrongType", R"({"objects":[{"components":[{"type":"Recorder","counter":"three"}]}]})",
                    "/objects/0/components/0/counter", "expected an integer"},
-        BrokenCase{"DanglingRef", R"({"objects":[{"components":[{"type":"Recorder","other":{"ref":"Ghost"}}]}]})",
+        BrokenCase{"DanglingRef",
+                   R"({"objects":[{"components":[{"type":"Recorder","other":{"ref":"Ghost"}}]}]})",
                    "/objects/0/components/0/other", "no object at path \"Ghost\""},
         BrokenCase{"MissingTemplate", R"({"objects":[{"template":"nothing/here"}]})", "/objects/0/template",
                    "no template \"nothing/here\""},
-        BrokenCase{"UnknownMethod",
-                   R"({"objects":[{"name":"A","components":[{"type":"Recorder","onPoke":[{"target":{"ref":"A"},"component":"Recorder","method":"Explode"}]}]}]})",
-                   "/objects/0/components/0/onPoke/0/method", "no method \"Explode\""},
-        BrokenCase{"WrongArgument",
-                   R"({"objects":[{"name":"A","components":[{"type":"Recorder","onPoke":[{"target":{"ref":"A"},"component":"Recorder","method":"Add","arg":"x"}]}]}]})",
-                   "/objects/0/components/0/onPoke/0/arg", "takes an int"},
-        BrokenCase{"UnknownObjectKey", R"({"objects":[{"nmae":"A"}]})", "/objects/0/nmae", "unknown object key"},
+        BrokenCase{
+            "UnknownMethod",
+            R"({"objects":[{"name":"A","components":[{"type":"Recorder","onPoke":[{"target":{"ref":"A"},"component":"Recorder","method":"Explode"}]}]}]})",
+            "/objects/0/components/0/onPoke/0/method", "no method \"Explode\""},
+        BrokenCase{
+            "WrongArgument",
+            R"({"objects":[{"name":"A","components":[{"type":"Recorder","onPoke":[{"target":{"ref":"A"},"component":"Recorder","method":"Add","arg":"x"}]}]}]})",
+            "/objects/0/components/0/onPoke/0/arg", "takes an int"},
+        BrokenCase{"UnknownObjectKey", R"({"objects":[{"nmae":"A"}]})", "/objects/0/nmae",
+                   "unknown object key"},
         BrokenCase{"RectKeyOnPlainTransform", R"({"objects":[{"transform":{"pivot":[0,0]}}]})",
                    "/objects/0/transform/pivot", "need a \"rect\" transform"},
-        BrokenCase{"BadOverride", R"({"objects":[{"template":"box","overrides":{"":{"Recorder":{"nope":1}}}}]})",
+        BrokenCase{"BadOverride",
+                   R"({"objects":[{"template":"box","overrides":{"":{"Recorder":{"nope":1}}}}]})",
                    "/objects/0/overrides//Recorder/nope", "unknown field \"nope\""},
-        BrokenCase{"PathEscape", R"({"objects":[{"template":"../scenes/S"}]})", "/objects/0/template", "no template"}),
+        BrokenCase{"PathEscape", R"({"objects":[{"template":"../scenes/S"}]})", "/objects/0/template",
+                   "no template"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ContentLoader, TemplateInstanceWithOverridesAndReferences) {
   TempContent tc;
-  tc.Write("templates/box.json", R"({"name": "Box", "components": [{"type": "Recorder", "label": "box", "other": {"ref": "Box/Lid"}}],
+  tc.Write(
+      "templates/box.json",
+      R"({"name": "Box", "components": [{"type": "Recorder", "label": "box", "other": {"ref": "Box/Lid"}}],
                                     "children": [{"name": "Lid", "components": [{"type": "Recorder", "label": "lid"}]}]})");
   tc.Write("scenes/S.json", R"({"objects": [
       {"template": "box", "name": "First", "overrides": {"Lid": {"Recorder": {"label": "first-lid"}}}},

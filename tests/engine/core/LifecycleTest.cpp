@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "support/Recorder.hpp"
 #include "engine/core/Runtime.hpp"
+#include "support/Recorder.hpp"
 
 using namespace Engine;
 using EngineTest::Journal;
@@ -29,7 +29,7 @@ TEST_F(LifecycleTest, AwakeAndEnableAtCreationStartBeforeFirstUpdate) {
   go.AddComponent<Recorder>();  // label "r" is set after Awake here: use the default
   EXPECT_EQ(Take(), (std::vector<std::string>{"r.Awake", "r.OnEnable"}));
   rt.Frame(0.02);  // one fixed step at 0.02 s
-  EXPECT_EQ(Take(), (std::vector<std::string>{"r.Start", "r.FixedUpdate", "r.Update", "r.LateUpdate"}) );
+  EXPECT_EQ(Take(), (std::vector<std::string>{"r.Start", "r.FixedUpdate", "r.Update", "r.LateUpdate"}));
 }
 
 TEST_F(LifecycleTest, PhasesRunInTreeOrder) {
@@ -43,7 +43,8 @@ TEST_F(LifecycleTest, PhasesRunInTreeOrder) {
   std::vector<std::string> updates;
   for (auto& s : j)
     if (s.ends_with(".Update")) updates.push_back(s);
-  EXPECT_EQ(updates, (std::vector<std::string>{"a.Update", "b.Update", "c.Update", "a.Update", "b.Update", "c.Update"}));
+  EXPECT_EQ(updates, (std::vector<std::string>{"a.Update", "b.Update", "c.Update", "a.Update", "b.Update",
+                                               "c.Update"}));
 }
 
 TEST_F(LifecycleTest, InactiveObjectWaitsForAwakeUntilActivated) {
@@ -136,7 +137,8 @@ TEST_F(LifecycleTest, PersistentObjectsSurviveSceneLoads) {
 
 TEST_F(LifecycleTest, SceneLoadRaisesNotificationAfterAwake) {
   std::vector<std::string> seen;
-  rt.AddSceneLoadedListener([&](Scene& s) { seen.push_back(s.name() + " after " + std::to_string(Journal().size())); });
+  rt.AddSceneLoadedListener(
+      [&](Scene& s) { seen.push_back(s.name() + " after " + std::to_string(Journal().size())); });
   ASSERT_TRUE(rt.LoadSceneNow("Lifecycle"));
   ASSERT_EQ(seen.size(), 1u);
   auto j = Take();

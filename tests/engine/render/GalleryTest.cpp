@@ -60,8 +60,7 @@ int Brightness(Rgba p) { return p.r + p.g + p.b; }
 
 TEST_F(Gallery, LoadsAndDrawsWithoutComplaint) {
   LoadAndDraw();
-  for (const LogEntry& e : log.entries())
-    EXPECT_EQ(e.level, LogLevel::Info) << e.message;
+  for (const LogEntry& e : log.entries()) EXPECT_EQ(e.level, LogLevel::Info) << e.message;
 }
 
 TEST_F(Gallery, EveryWidgetDrawsWhereItIsAuthored) {
@@ -97,7 +96,8 @@ TEST_F(Gallery, EveryWidgetDrawsWhereItIsAuthored) {
       {"canvas group panel", Canvas(240.0f, -800.0f), kBackdrop},
   };
   for (const Case& c : cases) {
-    EXPECT_FALSE(Near(At(image, c.spot), c.background, 12)) << c.what << " at " << c.spot.x << "," << c.spot.y;
+    EXPECT_FALSE(Near(At(image, c.spot), c.background, 12))
+        << c.what << " at " << c.spot.x << "," << c.spot.y;
   }
 }
 
@@ -106,10 +106,13 @@ TEST_F(Gallery, FillsMasksAndGroupsShowTheirEffect) {
   // Horizontal 0.5 from the left and vertical 0.5 from the bottom: the filled half of each star
   // is bright, the other half shows only the dim copy behind it. (Samples stay inside the star's
   // core, 15 canvas pixels from its centre.)
-  EXPECT_GT(Brightness(At(image, Canvas(-15.0f, -60.0f))), Brightness(At(image, Canvas(15.0f, -60.0f))) + 150);
-  EXPECT_GT(Brightness(At(image, Canvas(175.0f, -75.0f))), Brightness(At(image, Canvas(175.0f, -45.0f))) + 150);
+  EXPECT_GT(Brightness(At(image, Canvas(-15.0f, -60.0f))),
+            Brightness(At(image, Canvas(15.0f, -60.0f))) + 150);
+  EXPECT_GT(Brightness(At(image, Canvas(175.0f, -75.0f))),
+            Brightness(At(image, Canvas(175.0f, -45.0f))) + 150);
   // The radial 0.65 from the top, clockwise, covers the upper right and leaves the upper left.
-  EXPECT_GT(Brightness(At(image, Canvas(372.0f, -48.0f))), Brightness(At(image, Canvas(348.0f, -48.0f))) + 150);
+  EXPECT_GT(Brightness(At(image, Canvas(372.0f, -48.0f))),
+            Brightness(At(image, Canvas(348.0f, -48.0f))) + 150);
 
   // The disabled button is drawn paler than the normal one, the pressed look in between.
   const int normal = Brightness(At(image, Canvas(-460.0f, -265.0f)));

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "support/Recorder.hpp"
 #include "engine/content/Registry.hpp"
 #include "engine/core/Runtime.hpp"
+#include "support/Recorder.hpp"
 
 using namespace Engine;
 

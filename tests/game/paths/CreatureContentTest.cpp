@@ -39,7 +39,9 @@ class CreatureContent : public testing::Test {
     if (!t) throw std::runtime_error(name + ": " + err);
     return *t;
   }
-  GameObject& Spawn(const std::string& name, Vector3 at = {}) { return *rt.Instantiate(Template(name), at, {}); }
+  GameObject& Spawn(const std::string& name, Vector3 at = {}) {
+    return *rt.Instantiate(Template(name), at, {});
+  }
   static std::string SpriteName(const SpriteRenderer& r) {
     return r.sprite() ? AssetTraits<Sprite>::NameOf(*r.sprite()) : "";
   }
@@ -54,11 +56,16 @@ struct Kind {
 };
 
 const std::vector<Kind> kKinds = {
-    {"ant", "Ant", PathObject::Type::GROUND},         {"beetle", "Beetle", PathObject::Type::GROUND},
-    {"ladybug", "Ladybug", PathObject::Type::GROUND}, {"cockroach", "Cockroach", PathObject::Type::GROUND},
-    {"caterpillar", "Caterpillar", PathObject::Type::GROUND}, {"spider", "Spider", PathObject::Type::GROUND},
-    {"fly", "Fly", PathObject::Type::FLY},             {"bee", "Bee", PathObject::Type::FLY},
-    {"mosquito", "Mosquito", PathObject::Type::FLY},   {"butterfly", "Butterfly", PathObject::Type::FLY},
+    {"ant", "Ant", PathObject::Type::GROUND},
+    {"beetle", "Beetle", PathObject::Type::GROUND},
+    {"ladybug", "Ladybug", PathObject::Type::GROUND},
+    {"cockroach", "Cockroach", PathObject::Type::GROUND},
+    {"caterpillar", "Caterpillar", PathObject::Type::GROUND},
+    {"spider", "Spider", PathObject::Type::GROUND},
+    {"fly", "Fly", PathObject::Type::FLY},
+    {"bee", "Bee", PathObject::Type::FLY},
+    {"mosquito", "Mosquito", PathObject::Type::FLY},
+    {"butterfly", "Butterfly", PathObject::Type::FLY},
 };
 
 // Name, kind, size, a hit box on the body, a kinematic body, flyers drawn over crawlers and
@@ -152,7 +159,8 @@ TEST_F(CreatureContent, SmashEffectHasItsDelayedExplosionAndAStainUnderTheCreatu
   auto* stain = splat->GetComponent<SpriteRenderer>();
   ASSERT_NE(stain, nullptr);
   EXPECT_LT(SortingLayers::IndexOf(stain->sortingLayerName) * 1000 + stain->sortingOrder,
-            SortingLayers::IndexOf("Creatures") * 1000 + ant.FindChild("Shadow")->GetComponent<SpriteRenderer>()->sortingOrder);
+            SortingLayers::IndexOf("Creatures") * 1000 +
+                ant.FindChild("Shadow")->GetComponent<SpriteRenderer>()->sortingOrder);
 }
 
 // The copies the game never removes itself must go on their own, and soon.
