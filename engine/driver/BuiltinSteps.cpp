@@ -261,20 +261,33 @@ void AddTimeSteps(std::map<std::string, Driver::StepHandler, std::less<>>& t) {
       {}, [](const json& s) { return CheckTrue(s, "quit"); }, [](Driver& d, const json&) { d.Stop(); });
 }
 
+/// A step's target: an object path (its centre) or a point.
+std::string CheckTarget(const json& s, const char* action) {
+  if (s[action].is_string())
+    return s.contains("space") ? std::string("\"space\" applies to points, not paths")
+                               : CheckName(s, action, "an object path");
+  return CheckPoint(s, action);
+}
+
+Vector2 TargetPoint(Driver& d, const json& s, const char* action) {
+  return s[action].is_string()
+             ? d.WorldToScreen(Driver::CentreOf(d.RequireObject(s[action].get<std::string>())))
+             : ScreenPoint(d, s[action], s);
+}
+
 void AddInputSteps(std::map<std::string, Driver::StepHandler, std::less<>>& t) {
   t["tap"] = Step(
-      {"space"},
-      [](const json& s) {
-        if (s["tap"].is_string())
-          return s.contains("space") ? std::string("\"space\" applies to points, not paths")
-                                     : CheckName(s, "tap", "an object path");
-        return CheckPoint(s, "tap");
-      },
+      {"space"}, [](const json& s) { return CheckTarget(s, "tap"); },
+      [](Driver& d, const json& s) { Tap(d, TargetPoint(d, s, "tap")); });
+  // A quick mouse click: press and release reported before the same frame.
+  t["click"] = Step(
+      {"space"}, [](const json& s) { return CheckTarget(s, "click"); },
       [](Driver& d, const json& s) {
-        Vector2 p = s["tap"].is_string()
-                        ? d.WorldToScreen(Driver::CentreOf(d.RequireObject(s["tap"].get<std::string>())))
-                        : ScreenPoint(d, s["tap"], s);
-        Tap(d, p);
+        Input& in = d.runtime().input();
+        const Vector2 p = TargetPoint(d, s, "click");
+        in.Press(p);
+        in.Release(p);
+        d.RunFrames(1);
       });
   t["press"] = Step(
       {"space"}, [](const json& s) { return CheckPoint(s, "press"); },

@@ -119,8 +119,10 @@ std::shared_ptr<Sprite> Sprite::FromBytes(std::vector<std::uint8_t> bytes, Sprit
   std::string reason;
   if (format == SpriteFormat::Svg) {
     std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    // Checked before the SVG parser sees it: that parser accepts almost anything.
-    if (!ReadSvgSize(text, &size, &reason) || !CheckDecodes(bytes, format, nullptr, &reason)) {
+    // Our own header check only: the SVG parser accepts almost anything, and parsing every file
+    // at load just to see it decode cost a fifth of the start. Its first rasterisation is its
+    // only parse; --check-content decodes each one (Sprite::Decodes).
+    if (!ReadSvgSize(text, &size, &reason)) {
       Fail(error, name + ": " + reason);
       return nullptr;
     }
@@ -129,6 +131,12 @@ std::shared_ptr<Sprite> Sprite::FromBytes(std::vector<std::uint8_t> bytes, Sprit
     return nullptr;
   }
   return std::make_shared<Sprite>(Checked{}, std::move(bytes), format, std::move(name), size);
+}
+
+bool Sprite::Decodes(std::string* error) const {
+  std::string reason;
+  if (CheckDecodes(bytes_, format_, nullptr, &reason)) return true;
+  return Fail(error, name_ + ": " + reason);
 }
 
 std::shared_ptr<Sprite> Sprite::Load(const std::filesystem::path& file, std::string* error) {
