@@ -268,7 +268,7 @@ void GameManager::CheckLevelComplete() {
   if (!Utility::DataManager::GetLevelsCompletedValue() && selected == static_cast<int>(levels.size()))
     Levels::levelsCompleted = true;
   WinDialog* win = WinDialog::instance.operator->();
-  win->SetLevelTitle("Level " + std::to_string(selected));
+  win->SetLevelTitle("LEVEL " + CommonUtil::IntToString(selected));
   win->SetScore(static_cast<float>(levelScore));
   win->SetStars(level->starsNumber);
   win->Invoke("Show", 1.0f);
