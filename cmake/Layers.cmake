@@ -50,7 +50,7 @@ target_include_directories(swatfall_engine PRIVATE ${SWATFALL_LAYER_engine}
 set_target_properties(swatfall_engine PROPERTIES SWATFALL_LAYERED ON)
 target_compile_definitions(swatfall_engine PUBLIC
   SWATFALL_VERSION="${PROJECT_VERSION}"
-  SWATFALL_SOURCE_CONTENT="${CMAKE_SOURCE_DIR}/content")
+  SWATFALL_SOURCE_CONTENT="$<$<NOT:$<BOOL:${SWATFALL_RELEASE}>>:${CMAKE_SOURCE_DIR}/content>")
 target_link_libraries(swatfall_engine PUBLIC
   swatfall_core
   SDL2_image::SDL2_image SDL2_ttf::SDL2_ttf SDL2_mixer::SDL2_mixer SDL2::SDL2

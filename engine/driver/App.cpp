@@ -11,6 +11,7 @@
 #include "engine/driver/CommandLine.hpp"
 #include "engine/driver/Driver.hpp"
 #include "engine/driver/ScriptRunner.hpp"
+#include "engine/driver/StartReport.hpp"
 #include "engine/platform/Application.hpp"
 #include "engine/platform/Handheld.hpp"
 #include "engine/platform/Input.hpp"
@@ -39,7 +40,16 @@ std::vector<App::StartHook>& StartHooks() {
   return hooks;
 }
 
+std::vector<std::pair<std::string, App::Command>>& Commands() {
+  static std::vector<std::pair<std::string, App::Command>> commands;
+  return commands;
+}
+
 }  // namespace
+
+void App::AddCommand(std::string option, Command command) {
+  Commands().emplace_back(std::move(option), std::move(command));
+}
 
 void App::RegisterOption(OptionSpec option) { Options().push_back(std::move(option)); }
 const std::vector<OptionSpec>& App::registeredOptions() { return Options(); }
@@ -184,6 +194,7 @@ bool App::Frame() {
   }
   const double seconds = clock_->NextFrameSeconds();
   runtime_->Frame(seconds);
+  if (window_) StartReport::AfterDrawnFrame();
   if (!window_ && options_.realtime) PaceToWallClock(seconds);
   return !Application::quitRequested();
 }
@@ -269,6 +280,8 @@ int RunApp(const std::vector<std::string>& args, std::ostream& out, std::ostream
   CommandLine cl = ParseCommandLine(args, App::registeredOptions(), out, err);
   if (!cl.options) return cl.exitStatus;
   if (cl.options->checkContent) return CheckContent(cl.options->content, out, err);
+  for (const auto& [option, command] : Commands())
+    if (cl.options->Has(option)) return command(*cl.options, out, err);
   App app(std::move(*cl.options), out, err);
   if (int status = app.Start(); status != 0) return status;
   return app.Run();
