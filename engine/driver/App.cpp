@@ -39,7 +39,16 @@ std::vector<App::StartHook>& StartHooks() {
   return hooks;
 }
 
+std::vector<std::pair<std::string, App::Command>>& Commands() {
+  static std::vector<std::pair<std::string, App::Command>> commands;
+  return commands;
+}
+
 }  // namespace
+
+void App::AddCommand(std::string option, Command command) {
+  Commands().emplace_back(std::move(option), std::move(command));
+}
 
 void App::RegisterOption(OptionSpec option) { Options().push_back(std::move(option)); }
 const std::vector<OptionSpec>& App::registeredOptions() { return Options(); }
@@ -270,6 +279,8 @@ int RunApp(const std::vector<std::string>& args, std::ostream& out, std::ostream
   CommandLine cl = ParseCommandLine(args, App::registeredOptions(), out, err);
   if (!cl.options) return cl.exitStatus;
   if (cl.options->checkContent) return CheckContent(cl.options->content, out, err);
+  for (const auto& [option, command] : Commands())
+    if (cl.options->Has(option)) return command(*cl.options, out, err);
   App app(std::move(*cl.options), out, err);
   if (int status = app.Start(); status != 0) return status;
   return app.Run();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <map>
 #include <sstream>
@@ -19,6 +20,9 @@
 #include "engine/driver/CommandLine.hpp"
 #include "engine/driver/Driver.hpp"
 #include "engine/driver/DriverTestSupport.hpp"
+#include "engine/platform/Input.hpp"
+#include "game/paths/PathObject.hpp"
+#include "game/paths/Paths.hpp"
 #include "game/ui/Levels.hpp"
 #include "game/ui/Settings.hpp"
 #include "utility/LevelsManager.hpp"
@@ -57,6 +61,50 @@ inline void RegisterProbeStep() {
   (void)once;
 }
 
+/// A step {"squash": "wrong" | "target"} waits (up to 15 s of game time) for a live creature
+/// of that kind inside the view, writes a "squash" event naming it, and taps it as a player
+/// would: a press on it in one frame, the release in the next.
+inline void RegisterSquashStep() {
+  static const bool once = [] {
+    Engine::Driver::RegisterStep(
+        "squash",
+        {.options = {},
+         .check = [](const json& s) -> std::string {
+           return s["squash"] == "wrong" || s["squash"] == "target" ? ""
+                                                                    : "\"squash\" is \"wrong\" or \"target\"";
+         },
+         .run =
+             [](Engine::Driver& d, const json& s) {
+               const bool wanted = s["squash"] == "target";
+               for (int frame = 0; frame < 900; ++frame) {
+                 Swatfall::Game::Paths* paths = Swatfall::Game::Paths::instance.get();
+                 for (const auto& ref : paths ? paths->pathObjectPool : decltype(paths->pathObjectPool){}) {
+                   Swatfall::Game::PathObject* po = ref.get();
+                   if (!po || po->isTarget != wanted || po->IsDestroying()) continue;
+                   const Engine::Vector3 p = po->transform().position();
+                   if (std::abs(p.x) > 4.0f || std::abs(p.y) > 7.0f) continue;
+                   d.events().Write("squash", {{"creature", po->gameObject().name()}});
+                   // The finger follows the creature until the squash lands, as a player's would.
+                   Engine::Ref<Swatfall::Game::PathObject> chosen(po);
+                   Engine::Input& in = d.runtime().input();
+                   in.Press(d.WorldToScreen({p.x, p.y}));
+                   for (int i = 0; i < 10 && d.RunFrames(1) && chosen && !chosen->IsDestroying(); ++i) {
+                     const Engine::Vector3 now = chosen->transform().position();
+                     in.Move(d.WorldToScreen({now.x, now.y}));
+                   }
+                   in.Release();
+                   d.RunFrames(1);
+                   return;
+                 }
+                 if (!d.RunFrames(1)) return;
+               }
+               throw Engine::StepFailure("no creature to squash came into view");
+             }});
+    return true;
+  }();
+  (void)once;
+}
+
 /// The values of the "probe" events named `name`, in order.
 inline std::vector<json> ProbeValues(const RunResult& r, const std::string& name) {
   std::vector<json> values;
@@ -81,6 +129,7 @@ inline RunResult Play(const std::string& script, const Options& options = {}) {
   Swatfall::Game::Settings::vibrationEnabled = true;
 
   RegisterProbeStep();
+  RegisterSquashStep();
   TempDir dir("game_run");
   const auto file = dir.Write("script.json", script);
   std::vector<std::string> args{"swatfall", "--headless",  "--content",  SWATFALL_SOURCE_CONTENT,

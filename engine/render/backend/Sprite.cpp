@@ -11,6 +11,8 @@
 #include <nlohmann/json.hpp>
 #include <system_error>
 
+#include "engine/content/Codec.hpp"
+#include "engine/content/JsonText.hpp"
 #include "engine/render/backend/SvgHeader.hpp"
 
 namespace Engine {
@@ -58,14 +60,12 @@ bool ReadFloats(const nlohmann::json& value, size_t count, float* out) {
 }
 
 bool ApplySidecar(Sprite& sprite, const std::filesystem::path& file, std::string* error) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return Fail(error, file.string() + ": cannot open for reading");
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  nlohmann::json doc = nlohmann::json::parse(text, nullptr, false, true);
-  if (doc.is_discarded()) return Fail(error, file.string() + ": not valid JSON");
-  if (!doc.is_object()) return Fail(error, file.string() + ": expected a JSON object");
-  const std::string at = file.string() + ": ";
+  nlohmann::json doc;
+  std::string why;
+  if (!ReadJsonFile(file, doc, &why)) return Fail(error, file.string() + ": " + why);
+  if (!doc.is_object()) return Fail(error, file.string() + ": /: expected a JSON object");
   for (const auto& [key, value] : doc.items()) {
+    const std::string at = file.string() + ": " + PointerChild("", key) + ": ";
     if (key == "pivot") {
       float p[2];
       if (!ReadFloats(value, 2, p)) return Fail(error, at + "\"pivot\" must be [x, y]");
