@@ -92,6 +92,7 @@ int App::Start() {
   }
   if (!StartPlatform(&why)) return Fail(why);
   runtime_ = std::make_unique<Runtime>(options_.content);
+  runtime_->assets().SetFullChecks(true);
   if (script_) {
     // Made before the systems and the first scene, so their log lines and the load are traced.
     double frame = options_.headless ? options_.frameTime : kNominalFrameSeconds;
