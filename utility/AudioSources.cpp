@@ -108,6 +108,7 @@ ENGINE_REGISTER(AudioSources) {
   type.Field("countdownTickSFX", &AudioSources::countdownTickSFX);
   type.Field("timePauseSFX", &AudioSources::timePauseSFX);
   type.Field("extraLifeSFX", &AudioSources::extraLifeSFX);
+  type.Field("winStarSFX", &AudioSources::winStarSFX);
   type.Field("playMusicScene", &AudioSources::playMusicScene);
   type.Field("musicFadeSeconds", &AudioSources::musicFadeSeconds);
   type.Method("PlayBackgroundMusic", &AudioSources::PlayBackgroundMusic);

@@ -27,6 +27,8 @@ class AudioSources : public Engine::Component {
   /// The play screen's tune, and the effects of a wrong squash, a countdown second, and the
   /// time-pause and extra-life boosters.
   Clip playMusic, wrongSquashSFX, countdownTickSFX, timePauseSFX, extraLifeSFX;
+  /// A star landing on the win dialog.
+  Clip winStarSFX;
   std::string playMusicScene = "Game";
   /// Seconds of real time over which one tune hands over to the next.
   float musicFadeSeconds = 1.2f;
