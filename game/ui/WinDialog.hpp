@@ -43,6 +43,10 @@ class WinDialog : public Engine::Component {
   float starLandSeconds = 0.25f;
   /// Seconds the score takes to count up from 0, starting with the first star.
   float scoreCountSeconds = 1.0f;
+  /// After the last level there is no next one: the next button goes and the retry button
+  /// takes its place. Either may be absent.
+  Engine::Ref<Engine::Transform> nextButton;
+  Engine::Ref<Engine::Transform> retryButton;
   static Engine::Ref<WinDialog> instance;
 
   void Awake() override;
@@ -71,6 +75,7 @@ class WinDialog : public Engine::Component {
   Engine::Transform* StarOn(size_t slot) const;
 
   float score_ = 0.0f;  // the score last set, which the count ends on
+  static bool IsLastLevel();
 };
 
 }  // namespace Swatfall::Game
