@@ -84,6 +84,8 @@ class AssetDatabase {
   /// `*error` when it cannot be loaded or no kind of that folder can load.
   std::shared_ptr<void> LoadAsset(std::string_view folder, const std::string& name, std::type_index* type,
                                   std::string* error);
+  /// The rules of settings.json (an object; every "...URL" an http or https address).
+  static void CheckSettings(const json& settings, const std::string& file, ContentErrors& errors);
   /// Loads every scene, template, settings file and asset; returns all faults found.
   ContentErrors CheckAll();
 
