@@ -193,7 +193,7 @@ bool ReadVectorValue(const json& v, AnimationCurve& c, AnimationKey& k, int& dim
     const char* want = c.property == AnimationProperty::Position   ? "[x, y] or [x, y, z]"
                        : c.property == AnimationProperty::Rotation ? "a z angle or [x, y, z]"
                                                                    : "a number, [x, y] or [x, y, z]";
-    ctx.Error(p, c.PropertyName() + " keys take " + std::string(want) + ", got " + v.dump());
+    ctx.Error(p, c.PropertyName() + " keys take " + std::string(want) + ", got " + JsonPreview(v));
     return false;
   }
   dims = static_cast<int>(v.size());
@@ -204,7 +204,7 @@ bool ReadVectorValue(const json& v, AnimationCurve& c, AnimationKey& k, int& dim
 bool ReadSpriteValue(const json& v, AnimationCurve& c, AnimationKey& k, LoadContext& ctx,
                      const std::string& p, const AssetDatabase* assets) {
   if (!v.is_string() || v.get<std::string>().empty()) {
-    ctx.Error(p, "sprite keys take a sprite name, got " + v.dump());
+    ctx.Error(p, "sprite keys take a sprite name, got " + JsonPreview(v));
     return false;
   }
   std::string name = v.get<std::string>();
@@ -240,7 +240,7 @@ bool ReadKeyValue(const json& v, AnimationCurve& c, AnimationKey& k, int& dims, 
     case AnimationProperty::Fill:
     case AnimationProperty::FieldFloat:
       if (!v.is_number()) {
-        ctx.Error(p, c.PropertyName() + " keys take a number, got " + v.dump());
+        ctx.Error(p, c.PropertyName() + " keys take a number, got " + JsonPreview(v));
         return false;
       }
       k.value[0] = v.get<float>();
@@ -248,7 +248,7 @@ bool ReadKeyValue(const json& v, AnimationCurve& c, AnimationKey& k, int& dims, 
     case AnimationProperty::Active:
     case AnimationProperty::FieldBool:
       if (!v.is_boolean()) {
-        ctx.Error(p, c.PropertyName() + " keys take true or false, got " + v.dump());
+        ctx.Error(p, c.PropertyName() + " keys take true or false, got " + JsonPreview(v));
         return false;
       }
       k.value[0] = v.get<bool>() ? 1.0f : 0.0f;
@@ -271,7 +271,7 @@ bool ReadKeys(const json& j, AnimationCurve& c, float length, LoadContext& ctx, 
     std::string kp = p + "/" + std::to_string(i);
     const json& e = j[i];
     if (!e.is_array() || e.size() != 2 || !e[0].is_number()) {
-      ctx.Error(kp, "a key is [time, value], got " + e.dump());
+      ctx.Error(kp, "a key is [time, value], got " + JsonPreview(e));
       ok = false;
       continue;
     }
@@ -279,10 +279,10 @@ bool ReadKeys(const json& j, AnimationCurve& c, float length, LoadContext& ctx, 
     k.time = e[0].get<float>();
     if (k.time < 0.0f || k.time > length) {
       ctx.Error(kp + "/0",
-                "key time " + e[0].dump() + " is outside the clip (0 to " + json(length).dump() + ")");
+                "key time " + JsonPreview(e[0]) + " is outside the clip (0 to " + json(length).dump() + ")");
       ok = false;
     } else if (!c.keys.empty() && k.time < c.keys.back().time) {
-      ctx.Error(kp + "/0", "keys must be in time order: " + e[0].dump() + " comes after " +
+      ctx.Error(kp + "/0", "keys must be in time order: " + JsonPreview(e[0]) + " comes after " +
                                json(c.keys.back().time).dump());
       ok = false;
     }
@@ -355,8 +355,8 @@ bool ReadEvent(const json& j, AnimationEvent& e, float length, LoadContext& ctx,
   } else {
     e.time = j["time"].get<float>();
     if (e.time < 0.0f || e.time > length) {
-      ctx.Error(p + "/time",
-                "event time " + j["time"].dump() + " is outside the clip (0 to " + json(length).dump() + ")");
+      ctx.Error(p + "/time", "event time " + JsonPreview(j["time"]) + " is outside the clip (0 to " +
+                                 json(length).dump() + ")");
       ok = false;
     }
   }

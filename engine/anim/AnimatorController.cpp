@@ -76,7 +76,7 @@ class ControllerReader {
           return true;
         }
     ctx_.Error(p, "a parameter type is \"trigger\", \"bool\", \"float\" or \"int\", got " +
-                      (type ? type->dump() : std::string("nothing")));
+                      (type ? JsonPreview(*type) : std::string("nothing")));
     return false;
   }
 
@@ -98,7 +98,7 @@ class ControllerReader {
         param.defaultValue = static_cast<float>(d.get<int>());
         return true;
     }
-    ctx_.Error(p, "the default of \"" + param.name + "\" does not fit its type, got " + d.dump());
+    ctx_.Error(p, "the default of \"" + param.name + "\" does not fit its type, got " + JsonPreview(d));
     return false;
   }
 
@@ -150,7 +150,7 @@ class ControllerReader {
       if (j["speed"].is_number() && j["speed"].get<float>() >= 0.0f)
         s.speed = j["speed"].get<float>();
       else
-        ctx_.Error(p + "/speed", "a state speed is a number of at least 0, got " + j["speed"].dump());
+        ctx_.Error(p + "/speed", "a state speed is a number of at least 0, got " + JsonPreview(j["speed"]));
     }
     if (j.contains("speedParameter"))
       s.speedParameter = ReadFloatParameterName(j["speedParameter"], p + "/speedParameter");
@@ -182,7 +182,7 @@ class ControllerReader {
   int ReadFloatParameterName(const json& j, const std::string& p) {
     int idx = j.is_string() ? c_.FindParameter(j.get<std::string>()) : -1;
     if (idx < 0) {
-      ctx_.Error(p, "unknown parameter " + j.dump() + " (parameters: " + ParameterNames() + ")");
+      ctx_.Error(p, "unknown parameter " + JsonPreview(j) + " (parameters: " + ParameterNames() + ")");
       return -1;
     }
     if (c_.parameters_[idx].type != AnimatorParameterType::Float) {
@@ -203,7 +203,8 @@ class ControllerReader {
     if (idx >= 0)
       c_.defaultState_ = idx;
     else if (!(j->is_string() && IsKnownState(j->get<std::string>())))
-      ctx_.Error("/defaultState", "unknown state " + j->dump() + " (states: " + JoinNames(stateNames_) + ")");
+      ctx_.Error("/defaultState",
+                 "unknown state " + JsonPreview(*j) + " (states: " + JoinNames(stateNames_) + ")");
   }
 
   // ---- transitions ----
@@ -256,7 +257,7 @@ class ControllerReader {
     if (j.is_string() && IsKnownState(j.get<std::string>())) {
       ctx_.Error(p, "state \"" + j.get<std::string>() + "\" is broken (see its own error)");
     } else {
-      ctx_.Error(p, "unknown state " + (j.is_null() ? std::string("(missing)") : j.dump()) +
+      ctx_.Error(p, "unknown state " + (j.is_null() ? std::string("(missing)") : JsonPreview(j)) +
                         " (states: " + JoinNames(stateNames_) + (allowAny ? ", or Any" : "") + ")");
     }
     return false;
@@ -264,7 +265,7 @@ class ControllerReader {
 
   void ReadExitTime(const json& j, AnimatorTransition& t, bool fromOk, const std::string& p) {
     if (!j.is_number() || j.get<float>() < 0.0f)
-      return ctx_.Error(p, "an exit time is a fraction of the clip of at least 0, got " + j.dump());
+      return ctx_.Error(p, "an exit time is a fraction of the clip of at least 0, got " + JsonPreview(j));
     if (!fromOk) return;
     if (t.from == AnimatorTransition::kAnyState)
       return ctx_.Error(p, "a transition from Any has no clip to time: use conditions");
@@ -283,7 +284,7 @@ class ControllerReader {
 
   bool ReadCondition(const json& j, AnimatorCondition& c, const std::string& p) {
     if (!j.is_object() || !j.contains("param")) {
-      ctx_.Error(p, "a condition is {\"param\": name, ...}, got " + j.dump());
+      ctx_.Error(p, "a condition is {\"param\": name, ...}, got " + JsonPreview(j));
       return false;
     }
     CheckKeys(j, {"param", "equals", "notEquals", "greater", "less"}, ctx_, p);
@@ -291,7 +292,7 @@ class ControllerReader {
     c.parameter = name.is_string() ? c_.FindParameter(name.get<std::string>()) : -1;
     if (c.parameter < 0) {
       ctx_.Error(p + "/param",
-                 "unknown parameter " + name.dump() + " (parameters: " + ParameterNames() + ")");
+                 "unknown parameter " + JsonPreview(name) + " (parameters: " + ParameterNames() + ")");
       return false;
     }
     const char* key = nullptr;

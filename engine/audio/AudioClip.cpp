@@ -11,6 +11,8 @@
 #include <optional>
 
 #include "engine/audio/RecipeLoader.hpp"
+#include "engine/audio/SoundCache.hpp"
+#include "engine/platform/Application.hpp"
 #include "engine/platform/Log.hpp"
 
 namespace Engine {
@@ -100,12 +102,64 @@ std::optional<float> OggVorbisLength(const std::vector<uint8_t>& bytes, std::str
 void AudioClip::ChunkFree::operator()(Mix_Chunk* chunk) const { Mix_FreeChunk(chunk); }
 
 AudioClip::AudioClip(Private, std::string name) : name_(std::move(name)) {}
-AudioClip::~AudioClip() = default;
+AudioClip::~AudioClip() {
+  if (synthesis_.valid()) synthesis_.wait();
+}
+
+std::filesystem::path AudioClip::DefaultCacheFolder() {
+  const std::filesystem::path& data = Application::persistentDataPath();
+  return data.empty() ? std::filesystem::path() : data / "sounds";
+}
 
 std::shared_ptr<AudioClip> AudioClip::FromRecipe(std::string name, const SoundRecipe& recipe) {
-  auto clip = FromSamples(std::move(name), Synth::Render(recipe));
+  return FromRecipe(std::move(name), recipe, DefaultCacheFolder());
+}
+
+namespace {
+
+std::vector<int16_t> SynthesiseAndStore(const SoundRecipe& recipe, const SoundCache& cache, uint64_t key) {
+  std::vector<int16_t> samples = Synth::Render(recipe);
+  cache.Write(key, samples);
+  return samples;
+}
+
+}  // namespace
+
+std::shared_ptr<AudioClip> AudioClip::FromRecipe(std::string name, const SoundRecipe& recipe,
+                                                 const std::filesystem::path& cacheFolder) {
+  auto clip = std::make_shared<AudioClip>(Private{}, std::move(name));
   clip->loopable_ = recipe.loop;
+  clip->recipeFrames_ = SoundCache::FramesOf(recipe);
+  clip->length_ = static_cast<float>(clip->recipeFrames_) / kSampleRate;
+  clip->recipeKey_ = SoundCache::KeyOf(recipe);
+  clip->cacheFolder_ = cacheFolder;
+  clip->recipe_ = recipe;
+  SoundCache cache(cacheFolder);
+  if (clip->recipeFrames_ == 0 || cache.Has(clip->recipeKey_)) return clip;  // read on first use
+  try {
+    clip->synthesis_ = std::async(std::launch::async, SynthesiseAndStore, recipe, cache, clip->recipeKey_);
+  } catch (const std::system_error&) {
+    // No threads here (a browser build, say): made on first use instead.
+  }
   return clip;
+}
+
+const std::vector<int16_t>& AudioClip::samples() const {
+  if (recipe_) MakeRecipeSamples();
+  return samples_;
+}
+
+void AudioClip::MakeRecipeSamples() const {
+  SoundCache cache(cacheFolder_);
+  if (synthesis_.valid()) {
+    samples_ = synthesis_.get();
+  } else if (auto stored = cache.Read(recipeKey_, recipeFrames_)) {
+    samples_ = std::move(*stored);
+  } else {
+    // Missing or damaged: made again, and stored for next time.
+    samples_ = SynthesiseAndStore(*recipe_, cache, recipeKey_);
+  }
+  recipe_.reset();
 }
 
 std::shared_ptr<AudioClip> AudioClip::FromSamples(std::string name, std::vector<int16_t> samples) {
@@ -189,7 +243,7 @@ Mix_Chunk* AudioClip::chunk() const {
 
 Mix_Chunk* AudioClip::MakeChunk(const DeviceFormat& device) const {
   if (!encoded_.empty()) return DecodeOgg();
-  if (samples_.empty()) {
+  if (samples().empty()) {
     SDL_SetError("it has no samples");
     return nullptr;
   }

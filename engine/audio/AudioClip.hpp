@@ -2,9 +2,16 @@
 // A sound ready to play: 44.1 kHz interleaved stereo int16 samples, made from a recipe (.json) or
 // decoded from a .wav, or an .ogg kept encoded until the mixer is open (SDL_mixer decodes only
 // then). Clips load without a sound device; the mixer's chunk is made on first use.
+//
+// A recipe costs nothing at load: its samples come from the sound cache in the data folder on
+// first use, or, when the cache has none, from a synthesis started in the background at load
+// (where threads exist) that also fills the cache. Either way the first use gets exactly what
+// Synth::Render makes.
 #include <cstdint>
 #include <filesystem>
+#include <future>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,7 +31,12 @@ class AudioClip {
   /// Loads a .json recipe, a .wav or an .ogg. On failure returns null and sets `*error` (if given)
   /// to a message that starts with the path.
   static std::shared_ptr<AudioClip> Load(const std::filesystem::path& path, std::string* error);
+  /// Samples are cached in `cacheFolder` (none when empty; by default `sounds` in the data folder).
   static std::shared_ptr<AudioClip> FromRecipe(std::string name, const SoundRecipe& recipe);
+  static std::shared_ptr<AudioClip> FromRecipe(std::string name, const SoundRecipe& recipe,
+                                               const std::filesystem::path& cacheFolder);
+  /// The default sound cache folder: `sounds` in the data folder, or empty when there is none.
+  static std::filesystem::path DefaultCacheFolder();
   /// `samples` are interleaved stereo at 44.1 kHz.
   static std::shared_ptr<AudioClip> FromSamples(std::string name, std::vector<int16_t> samples);
 
@@ -39,9 +51,10 @@ class AudioClip {
   float length() const { return length_; }
   /// A music recipe made to loop: its end runs seamlessly into its start.
   bool loopable() const { return loopable_; }
-  /// Interleaved stereo; empty for an .ogg that the mixer has not decoded yet.
-  const std::vector<int16_t>& samples() const { return samples_; }
-  size_t frames() const { return samples_.size() / kChannels; }
+  /// Interleaved stereo (a recipe's are made or read here on first call); empty for an .ogg that
+  /// the mixer has not decoded yet.
+  const std::vector<int16_t>& samples() const;
+  size_t frames() const { return recipe_ ? recipeFrames_ : samples_.size() / kChannels; }
 
   /// The mixer's chunk in the open device's format, made on first call; null while the mixer is
   /// closed or when the clip cannot be decoded (logged once). The clip owns it.
@@ -55,6 +68,7 @@ class AudioClip {
     bool operator==(const DeviceFormat&) const = default;
   };
 
+  void MakeRecipeSamples() const;
   bool LoadWav(const std::vector<uint8_t>& bytes, std::string* error);
   bool LoadOgg(std::vector<uint8_t> bytes, std::string* error);
   Mix_Chunk* MakeChunk(const DeviceFormat& device) const;
@@ -68,6 +82,12 @@ class AudioClip {
   bool loopable_ = false;
   // The mixer decodes .ogg into its own format only once a device is open, so these fill lazily.
   mutable std::vector<int16_t> samples_;
+  // A recipe whose samples are not made yet, its cache key, and the synthesis under way.
+  mutable std::optional<SoundRecipe> recipe_;
+  size_t recipeFrames_ = 0;
+  std::uint64_t recipeKey_ = 0;
+  std::filesystem::path cacheFolder_;
+  mutable std::future<std::vector<int16_t>> synthesis_;
   std::vector<uint8_t> encoded_;
   mutable std::vector<uint8_t> devicePcm_;  // samples_ converted, when the device differs from ours
   mutable DeviceFormat chunkFormat_;

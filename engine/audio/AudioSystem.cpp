@@ -17,6 +17,12 @@ AudioSystem::~AudioSystem() = default;
 
 AudioSystem* AudioSystem::Of(Runtime& runtime) { return runtime.GetSystem<AudioSystem>(); }
 
+void AudioSystem::WrapBackend(
+    const std::function<std::unique_ptr<AudioBackend>(std::unique_ptr<AudioBackend>)>& wrap) {
+  backend_ = wrap(std::move(backend_));
+  assert(backend_ && "WrapBackend needs a backend back");
+}
+
 void AudioSystem::Pause(bool paused) {
   paused_ = paused;
   backend_->SetPaused(paused);

@@ -2,6 +2,7 @@
 // The runtime's sound: owns the backend every AudioSource plays through. Without a sound device
 // the backend is silent and its clock follows the frames' unscaled time, so sounds still "end"
 // when they would have. A runtime without an AudioSystem plays nothing, quietly.
+#include <functional>
 #include <memory>
 
 #include "engine/audio/AudioBackend.hpp"
@@ -23,6 +24,10 @@ class AudioSystem final : public System {
   static AudioSystem* Of(Runtime& runtime);
 
   AudioBackend& backend() { return *backend_; }
+  /// Puts `wrap(backend)` in the backend's place, between frames. `wrap` must keep the backend
+  /// it is given and pass calls on to it (as RecordingBackend does): voices already playing
+  /// keep their ids, and a silent backend inside still follows the frames' time.
+  void WrapBackend(const std::function<std::unique_ptr<AudioBackend>(std::unique_ptr<AudioBackend>)>& wrap);
   /// The backend when it is the silent one, else null.
   SilentBackend* silent() { return silent_; }
 

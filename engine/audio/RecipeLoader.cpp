@@ -4,13 +4,13 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <initializer_list>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "engine/content/Codec.hpp"
+#include "engine/content/JsonText.hpp"
 
 namespace Engine {
 namespace {
@@ -35,10 +35,7 @@ std::string FormatNumber(double v) {
   return buf;
 }
 
-std::string Shown(const json& v) {
-  std::string text = v.dump();
-  return text.size() > 40 ? text.substr(0, 37) + "..." : text;
-}
+std::string Shown(const json& v) { return JsonPreview(v, 40); }
 
 struct Range {
   float lo, hi;
@@ -420,12 +417,6 @@ void ParseRoot(const json& root, SoundRecipe& recipe) {
   if (recipe.length <= 0.0f) Fail("", "the sound has no length");
 }
 
-std::string ParseErrorText(const std::string& what) {
-  // nlohmann prefixes "[json.exception.parse_error.101] "; the rest says line and column.
-  size_t close = what.find("] ");
-  return close == std::string::npos ? what : what.substr(close + 2);
-}
-
 }  // namespace
 
 std::optional<SoundRecipe> RecipeLoader::Parse(std::string_view text, std::string_view file,
@@ -435,11 +426,8 @@ std::optional<SoundRecipe> RecipeLoader::Parse(std::string_view text, std::strin
     return std::nullopt;
   };
   json root;
-  try {
-    root = json::parse(text, nullptr, true, true);
-  } catch (const json::parse_error& e) {
-    return report(ParseErrorText(e.what()));
-  }
+  std::string why;
+  if (!ParseJsonText(text, root, &why)) return report(why);
   SoundRecipe recipe;
   try {
     ParseRoot(root, recipe);
@@ -450,14 +438,12 @@ std::optional<SoundRecipe> RecipeLoader::Parse(std::string_view text, std::strin
 }
 
 std::optional<SoundRecipe> RecipeLoader::Load(const std::filesystem::path& path, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    if (error) *error = path.generic_string() + ": cannot open the file";
+  std::string text, why;
+  if (!ReadSmallFile(path, text, &why, kMaxJsonFileBytes)) {
+    if (error) *error = path.generic_string() + ": " + why;
     return std::nullopt;
   }
-  std::stringstream text;
-  text << in.rdbuf();
-  return Parse(text.str(), path.generic_string(), error);
+  return Parse(text, path.generic_string(), error);
 }
 
 }  // namespace Engine

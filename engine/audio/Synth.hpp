@@ -63,6 +63,8 @@ class Synth {
 
   /// Interleaved stereo samples, round(length * 44100) frames. Out-of-range sums are clamped.
   static std::vector<int16_t> Render(const SoundRecipe& recipe);
+  /// Changes with every build of the synthesiser, so sound cached by an older one is made again.
+  static const char* BuildStamp();
   /// Frequency in Hz of a MIDI note number (69 = A4 = 440 Hz).
   static float MidiToFrequency(float midiNote);
 };

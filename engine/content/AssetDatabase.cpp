@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/content/JsonText.hpp"
 #include "engine/content/Registry.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/RectTransform.hpp"
@@ -67,36 +68,7 @@ std::string AssetDatabase::RelativeName(const fs::path& p) const {
 }
 
 bool AssetDatabase::ReadJson(const fs::path& file, json& out, std::string* error) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    if (error) *error = "cannot open the file";
-    return false;
-  }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  try {
-    out = json::parse(ss.str(), nullptr, true, true);
-  } catch (const json::parse_error& e) {
-    std::string text = ss.str();
-    size_t byte = std::min(e.byte, text.size());
-    int line = 1, col = 1;
-    for (size_t i = 0; i + 1 < byte; ++i) {
-      if (text[i] == '\n') {
-        ++line;
-        col = 1;
-      } else {
-        ++col;
-      }
-    }
-    if (error) {
-      std::string what = e.what();
-      auto pos = what.find("parse error");
-      *error = "invalid JSON at line " + std::to_string(line) + ", column " + std::to_string(col) + ": " +
-               (pos == std::string::npos ? what : what.substr(pos));
-    }
-    return false;
-  }
-  return true;
+  return ReadJsonFile(file, out, error);
 }
 
 fs::path AssetDatabase::Resolve(std::string_view folder, std::string_view name,

@@ -1,5 +1,6 @@
 #include "engine/content/Codec.hpp"
 
+#include <cmath>
 #include <cstdio>
 #include <map>
 
@@ -81,6 +82,18 @@ GameObject* LoadTemplateRef(LoadContext& ctx, const std::string& name, const std
   return t;
 }
 
+void RefHasExtraKeys(const json& j, LoadContext& ctx, const std::string& pointer) {
+  static constexpr const char* kKinds[] = {"ref", "template", "sprite", "clip", "controller"};
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    bool kind = false;
+    for (const char* k : kKinds) kind = kind || it.key() == k;
+    if (!kind || it != j.begin())
+      return ctx.Error(PointerChild(pointer, it.key()),
+                       "unknown key in a reference (a reference has one key: ref, template, sprite, clip or "
+                       "controller)");
+  }
+}
+
 }  // namespace detail
 
 std::string PointerChild(const std::string& pointer, std::string_view key) {
@@ -122,6 +135,10 @@ bool ReadFloats(const json& j, float* out, int n, LoadContext& ctx, const std::s
       return false;
     }
     out[i] = j[i].get<float>();
+    if (!std::isfinite(out[i])) {
+      ctx.Error(p + "/" + std::to_string(i), "number out of range: " + JsonPreview(j[i]));
+      return false;
+    }
   }
   return true;
 }

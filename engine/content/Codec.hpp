@@ -2,6 +2,7 @@
 // How each authored field type is read from JSON, written back (for dumps), and re-pointed
 // when a tree of objects is copied. One Codec<T> per type; class types that are not otherwise
 // known are read as registered structs.
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "engine/content/ContentError.hpp"
+#include "engine/content/JsonText.hpp"
 #include "engine/core/Math.hpp"
 #include "engine/core/Object.hpp"
 #include "engine/time/EventList.hpp"
@@ -73,6 +75,8 @@ GameObject* ObjectOf(Object* o);  // the game object of a game object or compone
 Object* ResolveRefTarget(GameObject* go, const std::type_info& type, bool wantsObject, bool wantsTransform);
 std::string ComponentTypeNameOf(const std::type_info& type);
 GameObject* LoadTemplateRef(LoadContext& ctx, const std::string& name, const std::string& pointer);
+/// A reference is an object of exactly one key; reports the first other key.
+void RefHasExtraKeys(const json& j, LoadContext& ctx, const std::string& pointer);
 }  // namespace detail
 
 struct StructInfo;
@@ -99,18 +103,15 @@ template <>
 struct Codec<int> {
   static const char* TypeName() { return "int"; }
   static void Read(const json& j, int& out, LoadContext& ctx, const std::string& p) {
-    if (j.is_number_integer()) {
-      auto v = j.get<long long>();
-      if (v < INT32_MIN || v > INT32_MAX) return ctx.Error(p, "integer out of range: " + j.dump());
-      out = static_cast<int>(v);
-      return;
-    }
-    if (j.is_number_float() &&
-        j.get<double>() == static_cast<double>(static_cast<long long>(j.get<double>()))) {
-      out = static_cast<int>(j.get<double>());
-      return;
-    }
-    ctx.Error(p, "expected an integer, got " + detail::JsonTypeName(j));
+    if (!j.is_number()) return ctx.Error(p, "expected an integer, got " + detail::JsonTypeName(j));
+    // Compared as doubles: every 32-bit value is exact there, and no cast happens out of range.
+    const double d = j.is_number_unsigned()  ? static_cast<double>(j.get<unsigned long long>())
+                     : j.is_number_integer() ? static_cast<double>(j.get<long long>())
+                                             : j.get<double>();
+    if (j.is_number_float() && d != std::floor(d))
+      return ctx.Error(p, "expected an integer, got " + JsonPreview(j));
+    if (!(d >= INT32_MIN && d <= INT32_MAX)) return ctx.Error(p, "integer out of range: " + JsonPreview(j));
+    out = static_cast<int>(d);
   }
   static json Write(const int& v) { return v; }
   static void Remap(int&, const CloneMap&) {}
@@ -121,7 +122,9 @@ struct Codec<float> {
   static const char* TypeName() { return "float"; }
   static void Read(const json& j, float& out, LoadContext& ctx, const std::string& p) {
     if (!j.is_number()) return ctx.Error(p, "expected a number, got " + detail::JsonTypeName(j));
-    out = j.get<float>();
+    const float v = j.get<float>();
+    if (!std::isfinite(v)) return ctx.Error(p, "number out of range: " + JsonPreview(j));
+    out = v;
   }
   static json Write(const float& v) { return v; }
   static void Remap(float&, const CloneMap&) {}
@@ -200,7 +203,18 @@ struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
   static void Read(const json& j, E& out, LoadContext& ctx, const std::string& p) {
     const EnumInfo* info = FindEnumInfo(typeid(E));
     if (j.is_number_integer()) {
-      out = static_cast<E>(j.get<int>());
+      // Only the declared values: anything else would reach a switch that knows none of it.
+      const bool small = j.is_number_unsigned()
+                             ? j.get<unsigned long long>() <= INT32_MAX
+                             : j.get<long long>() >= INT32_MIN && j.get<long long>() <= INT32_MAX;
+      const int n = small ? static_cast<int>(j.get<long long>()) : 0;
+      bool known = small && !info;
+      if (info)
+        for (auto& [name, v] : info->values) known = known || (small && v == n);
+      if (!known)
+        return ctx.Error(
+            p, std::string("no ") + TypeName() + " value " + JsonPreview(j) + KnownValues(info, true));
+      out = static_cast<E>(n);
       return;
     }
     if (j.is_string() && info) {
@@ -209,12 +223,16 @@ struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
           out = static_cast<E>(v);
           return;
         }
-      std::string names;
-      for (auto& [n, v] : info->values) names += (names.empty() ? "" : ", ") + n;
-      return ctx.Error(
-          p, "unknown " + info->name + " value \"" + j.get<std::string>() + "\" (one of " + names + ")");
+      return ctx.Error(p, "unknown " + info->name + " value " + JsonPreview(j) + KnownValues(info, false));
     }
     ctx.Error(p, std::string("expected a ") + TypeName() + " name or number, got " + detail::JsonTypeName(j));
+  }
+  static std::string KnownValues(const EnumInfo* info, bool numbers) {
+    if (!info) return "";
+    std::string names;
+    for (auto& [n, v] : info->values)
+      names += (names.empty() ? "" : ", ") + (numbers ? std::to_string(v) + " = " : std::string()) + n;
+    return " (one of " + names + ")";
   }
   static json Write(const E& v) {
     if (const EnumInfo* info = FindEnumInfo(typeid(E)))
@@ -248,6 +266,7 @@ struct Codec<Ref<T>> {
       out = {};
       return;
     }
+    if (j.is_object() && j.size() > 1) return detail::RefHasExtraKeys(j, ctx, p);
     if (j.is_object() && j.contains("ref") && j["ref"].is_string()) {
       Ref<T>* slot = &out;
       ctx.DeferRef(j["ref"].get<std::string>(), p,
@@ -260,7 +279,7 @@ struct Codec<Ref<T>> {
       return;
     }
     ctx.Error(p, std::string("expected {\"ref\": path}, {\"template\": name} or null for a ") + TypeName() +
-                     ", got " + (j.is_object() ? j.dump() : detail::JsonTypeName(j)));
+                     ", got " + (j.is_object() ? JsonPreview(j) : detail::JsonTypeName(j)));
   }
   static void Assign(GameObject* go, Ref<T>& out, LoadContext& ctx, const std::string& p) {
     Object* target =
@@ -296,9 +315,10 @@ struct Codec<std::shared_ptr<T>> {
       return;
     }
     const char* key = AssetTraits<T>::kKey;
+    if (j.is_object() && j.size() > 1) return detail::RefHasExtraKeys(j, ctx, p);
     if (!(j.is_object() && j.contains(key) && j[key].is_string()))
       return ctx.Error(p, std::string("expected {\"") + key + "\": name} or null, got " +
-                              (j.is_object() ? j.dump() : detail::JsonTypeName(j)));
+                              (j.is_object() ? JsonPreview(j) : detail::JsonTypeName(j)));
     std::string err;
     if (!ctx.assets()) return;
     out = AssetTraits<T>::Load(*ctx.assets(), j[key].get<std::string>(), &err);

@@ -11,6 +11,7 @@
 #include "engine/driver/CommandLine.hpp"
 #include "engine/driver/Driver.hpp"
 #include "engine/driver/ScriptRunner.hpp"
+#include "engine/driver/StartReport.hpp"
 #include "engine/platform/Application.hpp"
 #include "engine/platform/Handheld.hpp"
 #include "engine/platform/Host.hpp"
@@ -186,6 +187,7 @@ bool App::Frame() {
   }
   const double seconds = clock_->NextFrameSeconds();
   runtime_->Frame(seconds);
+  if (window_) StartReport::AfterDrawnFrame();
   if (!window_ && options_.realtime) PaceToWallClock(seconds);
   return !Application::quitRequested();
 }

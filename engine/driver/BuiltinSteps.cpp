@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/content/JsonText.hpp"
 #include "engine/content/Registry.hpp"
 #include "engine/core/Runtime.hpp"
 #include "engine/driver/ObjectDump.hpp"
@@ -44,24 +45,25 @@ std::string CheckSpace(const json& step) {
   if (!step.contains("space")) return "";
   const json& s = step["space"];
   if (s == "world" || s == "screen") return "";
-  return "\"space\" must be \"world\" or \"screen\", got " + s.dump();
+  return "\"space\" must be \"world\" or \"screen\", got " + JsonPreview(s);
 }
 
 std::string CheckPoint(const json& step, const char* action) {
   if (!IsPoint(step[action]))
-    return std::string("\"") + action + "\" needs a point [x, y], got " + step[action].dump();
+    return std::string("\"") + action + "\" needs a point [x, y], got " + JsonPreview(step[action]);
   return CheckSpace(step);
 }
 
 std::string CheckTrue(const json& step, const char* action) {
-  if (step[action] != true) return std::string("\"") + action + "\" takes true, got " + step[action].dump();
+  if (step[action] != true)
+    return std::string("\"") + action + "\" takes true, got " + JsonPreview(step[action]);
   return "";
 }
 
 std::string CheckName(const json& step, const char* action, const char* what) {
   const json& v = step[action];
   if (!v.is_string() || v.get<std::string>().empty())
-    return std::string("\"") + action + "\" needs " + what + ", got " + v.dump();
+    return std::string("\"") + action + "\" needs " + what + ", got " + JsonPreview(v);
   return "";
 }
 
@@ -103,10 +105,10 @@ void Drag(Driver& d, Vector2 from, Vector2 to, double seconds) {
 /// authored call. Object arguments are paths, resolved when the step runs.
 std::string CheckCallArg(const MethodInfo& m, const std::string& label, const json& step) {
   const json arg = step.contains("arg") ? step["arg"] : json();
-  auto fail = [&](const char* wants) { return label + " takes " + wants + ", got " + arg.dump(); };
+  auto fail = [&](const char* wants) { return label + " takes " + wants + ", got " + JsonPreview(arg); };
   switch (m.isRoutine ? ArgKind::None : m.arg) {
     case ArgKind::None:
-      return arg.is_null() ? "" : label + " takes no argument, got " + arg.dump();
+      return arg.is_null() ? "" : label + " takes no argument, got " + JsonPreview(arg);
     case ArgKind::Bool:
       return arg.is_boolean() ? "" : fail("true or false");
     case ArgKind::Int: {
@@ -246,7 +248,7 @@ void AddTimeSteps(std::map<std::string, Driver::StepHandler, std::less<>>& t) {
       [](const json& s) {
         return IsFiniteNumber(s["wait"]) && s["wait"].get<double>() >= 0
                    ? ""
-                   : "\"wait\" needs seconds >= 0, got " + s["wait"].dump();
+                   : "\"wait\" needs seconds >= 0, got " + JsonPreview(s["wait"]);
       },
       [](Driver& d, const json& s) { d.RunSeconds(s["wait"].get<double>()); });
   t["frames"] = Step(
@@ -254,27 +256,40 @@ void AddTimeSteps(std::map<std::string, Driver::StepHandler, std::less<>>& t) {
       [](const json& s) {
         return s["frames"].is_number_integer() && s["frames"].get<long long>() >= 0
                    ? ""
-                   : "\"frames\" needs a whole number >= 0, got " + s["frames"].dump();
+                   : "\"frames\" needs a whole number >= 0, got " + JsonPreview(s["frames"]);
       },
       [](Driver& d, const json& s) { d.RunFrames(s["frames"].get<long long>()); });
   t["quit"] = Step(
       {}, [](const json& s) { return CheckTrue(s, "quit"); }, [](Driver& d, const json&) { d.Stop(); });
 }
 
+/// A step's target: an object path (its centre) or a point.
+std::string CheckTarget(const json& s, const char* action) {
+  if (s[action].is_string())
+    return s.contains("space") ? std::string("\"space\" applies to points, not paths")
+                               : CheckName(s, action, "an object path");
+  return CheckPoint(s, action);
+}
+
+Vector2 TargetPoint(Driver& d, const json& s, const char* action) {
+  return s[action].is_string()
+             ? d.WorldToScreen(Driver::CentreOf(d.RequireObject(s[action].get<std::string>())))
+             : ScreenPoint(d, s[action], s);
+}
+
 void AddInputSteps(std::map<std::string, Driver::StepHandler, std::less<>>& t) {
   t["tap"] = Step(
-      {"space"},
-      [](const json& s) {
-        if (s["tap"].is_string())
-          return s.contains("space") ? std::string("\"space\" applies to points, not paths")
-                                     : CheckName(s, "tap", "an object path");
-        return CheckPoint(s, "tap");
-      },
+      {"space"}, [](const json& s) { return CheckTarget(s, "tap"); },
+      [](Driver& d, const json& s) { Tap(d, TargetPoint(d, s, "tap")); });
+  // A quick mouse click: press and release reported before the same frame.
+  t["click"] = Step(
+      {"space"}, [](const json& s) { return CheckTarget(s, "click"); },
       [](Driver& d, const json& s) {
-        Vector2 p = s["tap"].is_string()
-                        ? d.WorldToScreen(Driver::CentreOf(d.RequireObject(s["tap"].get<std::string>())))
-                        : ScreenPoint(d, s["tap"], s);
-        Tap(d, p);
+        Input& in = d.runtime().input();
+        const Vector2 p = TargetPoint(d, s, "click");
+        in.Press(p);
+        in.Release(p);
+        d.RunFrames(1);
       });
   t["press"] = Step(
       {"space"}, [](const json& s) { return CheckPoint(s, "press"); },
@@ -304,11 +319,11 @@ void AddInputSteps(std::map<std::string, Driver::StepHandler, std::less<>>& t) {
       [](const json& s) -> std::string {
         const json& v = s["drag"];
         if (!(v.is_array() && v.size() == 2 && IsPoint(v[0]) && IsPoint(v[1])))
-          return "\"drag\" needs two points [[x0, y0], [x1, y1]], got " + v.dump();
+          return "\"drag\" needs two points [[x0, y0], [x1, y1]], got " + JsonPreview(v);
         if (s.contains("seconds") && !(IsFiniteNumber(s["seconds"]) && s["seconds"].get<double>() >= 0 &&
                                        s["seconds"].get<double>() <= kMaxDragSeconds))
           return "\"seconds\" must be a number from 0 to " +
-                 std::to_string(static_cast<int>(kMaxDragSeconds)) + ", got " + s["seconds"].dump();
+                 std::to_string(static_cast<int>(kMaxDragSeconds)) + ", got " + JsonPreview(s["seconds"]);
         return CheckSpace(s);
       },
       [](Driver& d, const json& s) {
@@ -318,7 +333,7 @@ void AddInputSteps(std::map<std::string, Driver::StepHandler, std::less<>>& t) {
   t["key"] = Step(
       {},
       [](const json& s) {
-        return s["key"] == "back" ? "" : "\"key\" knows only \"back\", got " + s["key"].dump();
+        return s["key"] == "back" ? "" : "\"key\" knows only \"back\", got " + JsonPreview(s["key"]);
       },
       [](Driver& d, const json&) {
         d.runtime().input().Back();

@@ -38,7 +38,7 @@ void AddCoreOptions(CLI::App& cli, AppOptions& o, RawOptions& raw) {
   cli.set_version_flag("--version", "swatfall " + Application::version());
   cli.add_flag("--headless", o.headless, "Run without a window, on a virtual clock");
   cli.add_option("--scene", o.scene, "First scene to load")->type_name("NAME")->capture_default_str();
-  cli.add_option("--content", raw.content, "Content folder (default: content next to the executable)")
+  cli.add_option("--content", raw.content, "Content folder (default: content next to the executable, else ../share/swatfall/content)")
       ->type_name("DIR");
   cli.add_option("--data-dir", raw.dataDir,
                  "Folder of the preference store (default: the user's data folder)")
@@ -116,12 +116,18 @@ bool ParseScreenSize(const std::string& text, int& width, int& height) {
 
 std::filesystem::path DefaultContentFolder() {
   std::error_code ec;
+  std::filesystem::path beside = "content";
   if (char* base = SDL_GetBasePath()) {
-    std::filesystem::path next = std::filesystem::path(base) / "content";
+    const std::filesystem::path folder(base);
     SDL_free(base);
-    if (std::filesystem::is_directory(next, ec)) return next;
+    // Beside the executable (a build folder), or where an install puts it (bin/ and share/).
+    beside = folder / "content";
+    for (const std::filesystem::path& p : {beside, folder / ".." / "share" / "swatfall" / "content"})
+      if (std::filesystem::is_directory(p, ec)) return p.lexically_normal();
   }
-  return SWATFALL_SOURCE_CONTENT;
+  // A development build falls back on its source tree; a release never looks there.
+  const std::filesystem::path source = SWATFALL_SOURCE_CONTENT;
+  return source.empty() ? beside : source;
 }
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args, const std::vector<OptionSpec>& extra,

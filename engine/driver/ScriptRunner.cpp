@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/content/AssetDatabase.hpp"
+#include "engine/content/JsonText.hpp"
 
 namespace Engine {
 
@@ -28,7 +28,7 @@ std::string ActionOf(const json& step, std::string* error) {
   if (action.empty()) {
     std::string known;
     for (const auto& n : Driver::StepNames()) known += (known.empty() ? "" : ", ") + n;
-    *error = "no known step in " + step.dump() + " (steps: " + known + ")";
+    *error = "no known step in " + JsonPreview(step) + " (steps: " + known + ")";
   }
   return action;
 }
@@ -47,7 +47,9 @@ std::string CheckOptions(const json& step, const std::string& action, const Driv
 std::optional<Script> Script::Load(const std::filesystem::path& file, std::string* error) {
   json j;
   std::string why;
-  if (!AssetDatabase::ReadJson(file, j, &why)) {
+  JsonReadOptions options;
+  options.maxBytes = kMaxScriptBytes;
+  if (!ReadJsonFile(file, j, &why, options)) {
     *error = file.string() + ": " + why;
     return std::nullopt;
   }
@@ -64,7 +66,7 @@ std::optional<Script> Script::FromJson(const json& steps, const std::string& lab
     const json& s = steps[i];
     std::string why;
     std::string action = s.is_object() ? ActionOf(s, &why) : "";
-    if (!s.is_object()) why = "a step is an object, got " + s.dump();
+    if (!s.is_object()) why = "a step is an object, got " + JsonPreview(s);
     const Driver::StepHandler* h = action.empty() ? nullptr : Driver::FindStep(action);
     if (h) why = CheckOptions(s, action, *h);
     if (h && why.empty() && h->check) why = h->check(s);

@@ -22,6 +22,9 @@ struct ScriptStep {
 
 class Script {
  public:
+  /// Largest script file read: far above any real script, far below a memory problem.
+  static constexpr std::size_t kMaxScriptBytes = 4u << 20;
+
   /// Reads and checks a script file; on a usage fault returns nullopt with `error` naming the
   /// file and the step ("run.json: step 3 (tap): ...").
   static std::optional<Script> Load(const std::filesystem::path& file, std::string* error);

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <system_error>
 
+#include "engine/content/JsonText.hpp"
 #include "engine/platform/Host.hpp"
 #include "engine/platform/Log.hpp"
 
@@ -178,10 +179,11 @@ fs::path CorruptName(const fs::path& file) {
 // Parses the file's text into `entries`; on failure says why in `error`.
 bool ParseEntries(const std::string& text, std::map<std::string, std::string>& entries, std::string& error) {
   json root;
-  try {
-    root = json::parse(text);
-  } catch (const json::parse_error& e) {
-    error = std::string("is not valid JSON (") + e.what() + ")";
+  std::string why;
+  JsonReadOptions options;
+  options.allowComments = false;
+  if (!ParseJsonText(text, root, &why, options)) {
+    error = "is not valid JSON (" + why + ")";
     return false;
   }
   if (!root.is_object()) {

@@ -2,16 +2,24 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 #include "engine/core/Scene.hpp"
 #include "engine/platform/Handheld.hpp"
+#include "engine/platform/Log.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/render/backend/Graphics.hpp"
 
 namespace Engine {
 
 RenderSystem::RenderSystem(Runtime& runtime, std::unique_ptr<Graphics> graphics)
-    : runtime_(runtime), graphics_(std::move(graphics)), drawEveryFrame_(!graphics_->isHeadless()) {
+    : RenderSystem(runtime, HeadlessSize{0, 0}) {
+  graphics_ = std::move(graphics);
+  drawEveryFrame_ = !graphics_->isHeadless();
+}
+
+RenderSystem::RenderSystem(Runtime& runtime, HeadlessSize size)
+    : runtime_(runtime), headless_(size), drawEveryFrame_(false) {
   // Checked at each vibration: a haptic device opened later takes over from the shake.
   vibrationObserver_ = Handheld::AddVibrationObserver([this] {
     if (!Handheld::hasHaptics()) shakeStart_ = runtime_.time().unscaledTimeAsDouble();
@@ -20,20 +28,36 @@ RenderSystem::RenderSystem(Runtime& runtime, std::unique_ptr<Graphics> graphics)
 
 std::unique_ptr<RenderSystem> RenderSystem::CreateHeadless(Runtime& runtime, int width, int height,
                                                            std::string* error) {
-  std::unique_ptr<Graphics> g = Graphics::CreateHeadless(width, height, error);
-  if (!g) return nullptr;
-  return std::make_unique<RenderSystem>(runtime, std::move(g));
+  if (!Graphics::HeadlessSizeFits(width, height, error)) return nullptr;
+  return std::unique_ptr<RenderSystem>(new RenderSystem(runtime, HeadlessSize{width, height}));
 }
 
 RenderSystem::~RenderSystem() { Handheld::RemoveVibrationObserver(vibrationObserver_); }
 
+Graphics* RenderSystem::EnsureGraphics(std::string* error) {
+  if (!graphics_) graphics_ = Graphics::CreateHeadless(headless_.width, headless_.height, error);
+  return graphics_.get();
+}
+
+Graphics& RenderSystem::graphics() {
+  std::string why;
+  if (Graphics* g = EnsureGraphics(&why)) return *g;
+  throw std::runtime_error(why);
+}
+
 void RenderSystem::OnRender() {
   if (!drawEnabled()) return;
   frameRequested_ = false;
+  std::string why;
+  if (!EnsureGraphics(&why)) {
+    Log::Error(why);
+    return;
+  }
   DrawFrame();
 }
 
 void RenderSystem::DrawFrame() {
+  if (!EnsureGraphics(nullptr)) return;
   DrawScene();
   graphics_->EndFrame();
 }
@@ -41,6 +65,7 @@ void RenderSystem::DrawFrame() {
 bool RenderSystem::SaveScreenshot(const std::filesystem::path& path, std::string* error) {
   // The picture of now: a headless run draws only when asked, and a window cannot read back
   // the frame it has shown.
+  if (!EnsureGraphics(error)) return false;
   DrawScene();
   return graphics_->SavePNG(path, error);
 }

@@ -27,14 +27,18 @@ class RenderSystem : public System {
 
   /// Draws with `graphics` (owned). A windowed Graphics draws every frame, a headless one on request.
   RenderSystem(Runtime& runtime, std::unique_ptr<Graphics> graphics);
-  /// A software-rendered w x h target; nullptr with `*error` if SDL refuses.
+  /// A software-rendered w x h target, made when the first picture is asked for (a run that
+  /// never draws never holds the frame buffer); nullptr with `*error` if the size is out of range.
   static std::unique_ptr<RenderSystem> CreateHeadless(Runtime& runtime, int width, int height,
                                                       std::string* error = nullptr);
   ~RenderSystem() override;
   RenderSystem(const RenderSystem&) = delete;
   RenderSystem& operator=(const RenderSystem&) = delete;
 
-  Graphics& graphics() { return *graphics_; }
+  /// Makes a headless target on first call (throws std::runtime_error if SDL cannot).
+  Graphics& graphics();
+  /// False for a headless system that has not drawn yet.
+  bool hasGraphics() const { return graphics_ != nullptr; }
 
   /// Whether every frame is drawn (default: true for a window, false headless).
   bool drawEveryFrame() const { return drawEveryFrame_; }
@@ -66,8 +70,15 @@ class RenderSystem : public System {
   void DrawScene();
   const Camera& ViewCamera();
 
+  struct HeadlessSize {
+    int width, height;
+  };
+  RenderSystem(Runtime& runtime, HeadlessSize size);
+  Graphics* EnsureGraphics(std::string* error);
+
   Runtime& runtime_;
   std::unique_ptr<Graphics> graphics_;
+  HeadlessSize headless_{0, 0};  // the target to make on first use
   bool drawEveryFrame_;
   bool frameRequested_ = false;
   long long framesDrawn_ = 0;

@@ -37,7 +37,8 @@ const bool kSpriteKindRegistered = [] {
   AssetDatabase::RegisterAssetKind({AssetTraits<Sprite>::kFolder,
                                     {".svg", ".png"},
                                     [](AssetDatabase& db, const std::string& name, std::string* error) {
-                                      return AssetTraits<Sprite>::Load(db, name, error) != nullptr;
+                                      auto sprite = AssetTraits<Sprite>::Load(db, name, error);
+                                      return sprite && sprite->Decodes(error);
                                     }});
   return true;
 }();

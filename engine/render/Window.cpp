@@ -172,8 +172,18 @@ Vector2 Window::MouseToScreen(int x, int y) const {
                         viewport_);
 }
 
-// Finger coordinates run 0..1 over the window.
+// SDL hands finger coordinates as 0..1 over the window, except that a window with a renderer
+// has them already remapped by SDL across the renderer's viewport (the letterboxed picture).
+// Either way they become output pixels once, then screen points.
 Vector2 Window::FingerToScreen(float x, float y) const {
+  if (SDL_Renderer* r = SDL_GetRenderer(window_)) {
+    SDL_Rect vp{};
+    SDL_RenderGetViewport(r, &vp);
+    if (vp.w > 0 && vp.h > 0)
+      return OutputToScreen({static_cast<float>(vp.x) + x * static_cast<float>(vp.w),
+                             static_cast<float>(vp.y) + y * static_cast<float>(vp.h)},
+                            viewport_);
+  }
   const Vector2 out = outputSize();
   return OutputToScreen({x * out.x, y * out.y}, viewport_);
 }

@@ -59,6 +59,11 @@ bool UiInputSystem::IsPointerOverUI(const Runtime& runtime) {
   return s && s->IsPointerOverUI();
 }
 
+bool UiInputSystem::PressBeganOverUI(const Runtime& runtime) {
+  const auto* s = runtime.GetSystem<UiInputSystem>();
+  return s && s->PressBeganOverUI();
+}
+
 Component* UiInputSystem::NearestHandler(Graphic* from, bool press) {
   if (!from) return nullptr;
   for (GameObject* g = &from->gameObject(); g; g = g->parent()) {
@@ -107,6 +112,7 @@ void UiInputSystem::OnBeginFrame() {
   if (!down && !up && !held && !pressing_) return;
   const Camera* cam = Camera::main(runtime_);
   if (!cam) {
+    if (down) pressOverUi_ = false;
     Cancel();
     return;
   }
@@ -114,6 +120,7 @@ void UiInputSystem::OnBeginFrame() {
   const Hit hit = RaycastWorld(data_.worldPosition);
   pointerOverUi_ = hit.graphic != nullptr;
   if (down) {
+    pressOverUi_ = pointerOverUi_;
     Cancel();
     Press(hit);
   } else if (pressing_) {

@@ -36,6 +36,11 @@ class UiInputSystem : public System {
 
   /// The pointer is on a graphic that takes touches (pressed, held or released this frame).
   bool IsPointerOverUI() const { return pointerOverUi_; }
+  /// The current (or last) touch began on a graphic that takes touches, whether or not anything
+  /// there could be pressed. Set from the press's frame until the next press.
+  bool PressBeganOverUI() const { return pressOverUi_; }
+  /// False when `runtime` has no UI input system.
+  static bool PressBeganOverUI(const Runtime& runtime);
   /// The topmost graphic under a screen point (pixels, origin lower-left), or null.
   Graphic* Raycast(Vector2 screen) const;
   /// Canvas pixels the pointer may move before a drag takes over.
@@ -63,6 +68,7 @@ class UiInputSystem : public System {
   bool eligibleForClick_ = false;
   float thresholdWorld_ = 0.0f;
   bool pointerOverUi_ = false;
+  bool pressOverUi_ = false;
 };
 
 }  // namespace Engine

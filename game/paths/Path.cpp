@@ -87,6 +87,14 @@ Engine::Routine Path::Sleep(float duration) {
   }
 }
 
+// The first way point, read now, as the mover's own set-up does; then the polyline's start.
+Engine::Vector3 Path::SpawnPosition() const {
+  for (const auto& p : points)
+    if (p) return p->position();
+  if (!bezierPoints.empty()) return bezierPoints.front();
+  return {0.0f, 0.0f, 0.0f};
+}
+
 void Path::InstantiatePathObject(const Engine::Ref<Engine::GameObject>& pathObject) {
   if (!pathObject) return;
   const Engine::GameObject& original = *pathObject;
@@ -95,7 +103,8 @@ void Path::InstantiatePathObject(const Engine::Ref<Engine::GameObject>& pathObje
                        "\" has no PathObject component; nothing spawned");
     return;
   }
-  Engine::GameObject* copy = runtime().Instantiate(original, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f});
+  // Born where it starts walking, so the frame it appears in never shows it at the centre.
+  Engine::GameObject* copy = runtime().Instantiate(original, SpawnPosition(), {0.0f, 0.0f, 0.0f});
   if (!copy) return;
   copy->SetName(original.name());  // targets are recognised by this name
   PathObject* po = copy->GetComponent<PathObject>();

@@ -53,6 +53,8 @@ class Path : public Engine::Component {
   void CalculateBezierPoints();
   Engine::Routine Sleep(float duration);
   void InstantiatePathObject(const Engine::Ref<Engine::GameObject>& pathObject);
+  /// Where a new creature appears: where its walk begins.
+  Engine::Vector3 SpawnPosition() const;
 
   /// The curve builder shared by every path.
   static Utility::Bezier& bezier();

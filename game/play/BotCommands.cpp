@@ -6,6 +6,7 @@
 #include <iostream>
 #include <string>
 
+#include "engine/content/JsonText.hpp"
 #include "engine/core/Runtime.hpp"
 #include "engine/driver/App.hpp"
 #include "engine/driver/Driver.hpp"
@@ -126,19 +127,19 @@ std::string CheckStepOption(const std::string& key, const json& v) {
     return IsNumber(v) && v.get<double>() > 0.0 && v.get<double>() <= kMaxSeconds
                ? ""
                : "\"seconds\" must be a number above 0 and at most " +
-                     std::to_string(static_cast<int>(kMaxSeconds)) + ", got " + v.dump();
+                     std::to_string(static_cast<int>(kMaxSeconds)) + ", got " + Engine::JsonPreview(v);
   if (key == "reaction") {
     std::string why = IsNumber(v) ? CheckReaction(v.get<double>()) : "reaction must be a number";
-    return why.empty() ? "" : why + ", got " + v.dump();
+    return why.empty() ? "" : why + ", got " + Engine::JsonPreview(v);
   }
   if (key == "mistakes") {
     std::string why = IsNumber(v) ? CheckMistakes(v.get<double>()) : "mistakes must be a number";
-    return why.empty() ? "" : why + ", got " + v.dump();
+    return why.empty() ? "" : why + ", got " + Engine::JsonPreview(v);
   }
   if (key == "level")
     return v.is_number_integer() && v.get<long long>() >= 1 && v.get<long long>() <= 1000000
                ? ""
-               : "\"level\" must be a level number from 1, got " + v.dump();
+               : "\"level\" must be a level number from 1, got " + Engine::JsonPreview(v);
   return "\"bot\" has no option \"" + key + "\" (it takes seconds, reaction, mistakes and level)";
 }
 
@@ -147,7 +148,7 @@ std::string CheckBotStep(const json& step) {
   if (b == true) return "";
   if (!b.is_object())
     return "\"bot\" needs true or an object {\"seconds\", \"reaction\", \"mistakes\", \"level\"}, got " +
-           b.dump();
+           Engine::JsonPreview(b);
   for (const auto& [key, value] : b.items())
     if (std::string why = CheckStepOption(key, value); !why.empty()) return why;
   return "";

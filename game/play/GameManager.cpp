@@ -15,6 +15,7 @@
 #include "engine/render/SpriteAsset.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Text.hpp"
+#include "engine/ui/UiInputSystem.hpp"
 #include "game/paths/Path.hpp"
 #include "game/paths/PathObject.hpp"
 #include "game/paths/Paths.hpp"
@@ -188,7 +189,9 @@ void GameManager::GameLoop() {
     Invoke("OnUserBecomesIdle", kIdleAfterRelease);
     if (Cursor::instance) Cursor::instance->DisableTrail();
   }
-  if (mouseClickDown) RayCast(in.mousePosition());
+  // A touch that began on the UI (a button, a dialog, its overlay) belongs to the UI for its
+  // whole length: the creatures under the heads-up display stay out of its reach.
+  if (mouseClickDown && !Engine::UiInputSystem::PressBeganOverUI(runtime())) RayCast(in.mousePosition());
 }
 
 void GameManager::RayCast(Engine::Vector3 clickPosition) {
@@ -265,7 +268,7 @@ void GameManager::CheckLevelComplete() {
   if (!Utility::DataManager::GetLevelsCompletedValue() && selected == static_cast<int>(levels.size()))
     Levels::levelsCompleted = true;
   WinDialog* win = WinDialog::instance.operator->();
-  win->SetLevelTitle("Level " + std::to_string(selected));
+  win->SetLevelTitle("LEVEL " + CommonUtil::IntToString(selected));
   win->SetScore(static_cast<float>(levelScore));
   win->SetStars(level->starsNumber);
   win->Invoke("Show", 1.0f);

@@ -26,6 +26,10 @@ using Utility::LevelsManager;
 
 namespace {
 constexpr float kYouHereRise = 0.88f;  // world units above the highlight's centre
+// A locked tile's padlock fills its upper part; the number sits small in the band below it.
+constexpr float kLockedNumberScale = 0.46f;
+constexpr float kLockedNumberDrop = 55.0f;  // canvas px below the authored place
+const Engine::Color kLockedNumberColor{0.29f, 0.22f, 0.34f, 1.0f};
 
 bool IsSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
 
@@ -170,6 +174,22 @@ void Level::SetTileLook(bool locked) {
   if (!image || !pressable) throw std::runtime_error("\"" + tile.Path() + "\" needs an Image and a Button");
   image->sprite = locked ? controller.levelLocked : controller.levelUnLocked;
   pressable->interactable = !locked;
+  SetNumberLook(locked);
+}
+
+void Level::SetNumberLook(bool locked) {
+  if (!numberText) return;
+  auto* rect = dynamic_cast<Engine::RectTransform*>(&numberText->transform());
+  if (!authoredNumber_)
+    authoredNumber_ = NumberLook{numberText->fontSize, rect ? rect->anchoredPosition() : Engine::Vector2{},
+                                 numberText->color};
+  const NumberLook& a = *authoredNumber_;
+  numberText->fontSize =
+      locked ? static_cast<int>(static_cast<float>(a.fontSize) * kLockedNumberScale) : a.fontSize;
+  numberText->color = locked ? kLockedNumberColor : a.color;
+  if (rect)
+    rect->SetAnchoredPosition(locked ? Engine::Vector2{a.position.x, a.position.y - kLockedNumberDrop}
+                                     : a.position);
 }
 
 void Level::CreateHighLight() {

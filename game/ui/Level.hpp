@@ -69,7 +69,16 @@ class Level : public Engine::Component {
   void OnPressed() const;
   void ApplyRecord();
   void SetTileLook(bool locked);
+  void SetNumberLook(bool locked);
   void SetResourcesActive(bool on);
+
+  // The number as authored; a locked tile shows it small under its padlock.
+  struct NumberLook {
+    int fontSize = 0;
+    Engine::Vector2 position;
+    Engine::Color color;
+  };
+  std::optional<NumberLook> authoredNumber_;
 
   bool initialised_ = false;
   bool waiting_ = false;

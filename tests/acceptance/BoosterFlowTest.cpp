@@ -35,19 +35,7 @@ std::map<std::string, std::string> BoosterCounts(const json& prefs) {
   return counts;
 }
 
-/// Field `name` of component `type` in the `n`th dump of `path`; null (and a failure) when the
-/// dump, the component or the field is missing.
-json Field(const RunResult& r, const std::string& path, const std::string& type, size_t n,
-           const std::string& name) {
-  for (const auto& e : r.Named("dump")) {
-    if (e["path"] != path) continue;
-    if (n-- != 0) continue;
-    for (const auto& c : e["components"])
-      if (c["type"] == type && c["fields"].contains(name)) return c["fields"][name];
-  }
-  ADD_FAILURE() << "no " << type << "." << name << " in that dump of " << path;
-  return nullptr;
-}
+using GameProcess::Field;
 
 constexpr const char* kTimePause = "Canvas/BoosterBar/TimePause";
 constexpr const char* kRenewYes = "Canvas/RenewBoosterDialog/YesButton";

@@ -2,6 +2,7 @@
 // Runs the real swatfall executable for the acceptance tests: no shell, both streams captured
 // into files of `io`, the JSON event lines parsed.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -55,6 +56,20 @@ inline RunResult Run(const fs::path& io, const std::vector<std::string>& args) {
   if (WIFSIGNALED(status)) r.err += "\nkilled by signal " + std::to_string(WTERMSIG(status));
   r.events = DriverTestSupport::ParseLines(r.out);
   return r;
+}
+
+/// Field `name` of component `type` in the `n`th dump of `path`; null (and a failure) when the
+/// dump, the component or the field is missing.
+inline nlohmann::json Field(const RunResult& r, const std::string& path, const std::string& type, size_t n,
+                            const std::string& name) {
+  for (const auto& e : r.Named("dump")) {
+    if (e["path"] != path) continue;
+    if (n-- != 0) continue;
+    for (const auto& c : e["components"])
+      if (c["type"] == type && c["fields"].contains(name)) return c["fields"][name];
+  }
+  ADD_FAILURE() << "no " << type << "." << name << " in that dump of " << path;
+  return nullptr;
 }
 
 }  // namespace GameProcess

@@ -17,12 +17,14 @@ bool Fail(std::string* error, std::string message) {
 
 }  // namespace
 
+bool Graphics::HeadlessSizeFits(int width, int height, std::string* error) {
+  if (width >= 1 && height >= 1 && width <= 16384 && height <= 16384) return true;
+  return Fail(error, "headless graphics: size " + std::to_string(width) + "x" + std::to_string(height) +
+                         " is out of range (1 to 16384)");
+}
+
 std::unique_ptr<Graphics> Graphics::CreateHeadless(int width, int height, std::string* error) {
-  if (width < 1 || height < 1 || width > 16384 || height > 16384) {
-    Fail(error, "headless graphics: size " + std::to_string(width) + "x" + std::to_string(height) +
-                    " is out of range (1 to 16384)");
-    return nullptr;
-  }
+  if (!HeadlessSizeFits(width, height, error)) return nullptr;
   SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!target) {
     Fail(error, std::string("headless graphics: cannot make the target surface: ") + SDL_GetError());

@@ -34,6 +34,8 @@ class Graphics {
   /// Software rendering into a w x h surface of its own, for tests, tools and screenshots. Needs
   /// no video subsystem. nullptr with `*error` if SDL refuses.
   static std::unique_ptr<Graphics> CreateHeadless(int width, int height, std::string* error = nullptr);
+  /// Whether CreateHeadless takes this size (1 to 16384 each way); false with `*error` if not.
+  static bool HeadlessSizeFits(int width, int height, std::string* error = nullptr);
   /// Draws into `window` (not owned; it must outlive the Graphics): accelerated if the system
   /// can, else software. nullptr with `*error` if neither works.
   static std::unique_ptr<Graphics> CreateForWindow(SDL_Window* window, bool vsync,

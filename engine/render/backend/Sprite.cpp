@@ -11,6 +11,8 @@
 #include <nlohmann/json.hpp>
 #include <system_error>
 
+#include "engine/content/Codec.hpp"
+#include "engine/content/JsonText.hpp"
 #include "engine/render/backend/SvgHeader.hpp"
 
 namespace Engine {
@@ -58,14 +60,12 @@ bool ReadFloats(const nlohmann::json& value, size_t count, float* out) {
 }
 
 bool ApplySidecar(Sprite& sprite, const std::filesystem::path& file, std::string* error) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return Fail(error, file.string() + ": cannot open for reading");
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  nlohmann::json doc = nlohmann::json::parse(text, nullptr, false, true);
-  if (doc.is_discarded()) return Fail(error, file.string() + ": not valid JSON");
-  if (!doc.is_object()) return Fail(error, file.string() + ": expected a JSON object");
-  const std::string at = file.string() + ": ";
+  nlohmann::json doc;
+  std::string why;
+  if (!ReadJsonFile(file, doc, &why)) return Fail(error, file.string() + ": " + why);
+  if (!doc.is_object()) return Fail(error, file.string() + ": /: expected a JSON object");
   for (const auto& [key, value] : doc.items()) {
+    const std::string at = file.string() + ": " + PointerChild("", key) + ": ";
     if (key == "pivot") {
       float p[2];
       if (!ReadFloats(value, 2, p)) return Fail(error, at + "\"pivot\" must be [x, y]");
@@ -119,8 +119,10 @@ std::shared_ptr<Sprite> Sprite::FromBytes(std::vector<std::uint8_t> bytes, Sprit
   std::string reason;
   if (format == SpriteFormat::Svg) {
     std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    // Checked before the SVG parser sees it: that parser accepts almost anything.
-    if (!ReadSvgSize(text, &size, &reason) || !CheckDecodes(bytes, format, nullptr, &reason)) {
+    // Our own header check only: the SVG parser accepts almost anything, and parsing every file
+    // at load just to see it decode cost a fifth of the start. Its first rasterisation is its
+    // only parse; --check-content decodes each one (Sprite::Decodes).
+    if (!ReadSvgSize(text, &size, &reason)) {
       Fail(error, name + ": " + reason);
       return nullptr;
     }
@@ -129,6 +131,12 @@ std::shared_ptr<Sprite> Sprite::FromBytes(std::vector<std::uint8_t> bytes, Sprit
     return nullptr;
   }
   return std::make_shared<Sprite>(Checked{}, std::move(bytes), format, std::move(name), size);
+}
+
+bool Sprite::Decodes(std::string* error) const {
+  std::string reason;
+  if (CheckDecodes(bytes_, format_, nullptr, &reason)) return true;
+  return Fail(error, name_ + ": " + reason);
 }
 
 std::shared_ptr<Sprite> Sprite::Load(const std::filesystem::path& file, std::string* error) {

@@ -34,6 +34,10 @@ class Sprite {
   static std::shared_ptr<Sprite> FromBytes(std::vector<std::uint8_t> bytes, SpriteFormat format,
                                            std::string name, std::string* error);
 
+  /// Decodes the image once to see that it can be drawn (Load checks only an SVG's header);
+  /// false with `*error` naming the file.
+  bool Decodes(std::string* error) const;
+
   /// Construction goes through Load and FromBytes, which check the bytes first.
   struct Checked {
     explicit Checked() = default;

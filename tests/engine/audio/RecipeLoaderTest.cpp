@@ -46,7 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenRecipe{"NoKind", "{}", "/kind: missing"},
         BrokenRecipe{"BadKind", R"({"kind": "effct"})",
                      "/kind: expected \"effect\" or \"music\", got \"effct\""},
-        BrokenRecipe{"SyntaxError", R"({"kind": "effect",})", "parse error at line 1, column 19"},
+        BrokenRecipe{"SyntaxError", R"({"kind": "effect",})", "invalid JSON at line 1, column 19"},
         BrokenRecipe{"UnknownField", EFFECT(R"("frequency": 440, "duration": 0.1, "volum": 1)"),
                      "/volum: unknown field (known: kind, seed, volume"},
         BrokenRecipe{

@@ -96,7 +96,26 @@ INSTANTIATE_TEST_SUITE_P(
                    R"({"objects":[{"template":"box","overrides":{"":{"Recorder":{"nope":1}}}}]})",
                    "/objects/0/overrides//Recorder/nope", "unknown field \"nope\""},
         BrokenCase{"PathEscape", R"({"objects":[{"template":"../scenes/S"}]})", "/objects/0/template",
-                   "no template"}),
+                   "no template"},
+        // Numbers that do not fit the field are refused, never cast.
+        BrokenCase{"IntFromHugeFloat",
+                   R"({"objects":[{"components":[{"type":"Recorder","counter":3000000000.0}]}]})",
+                   "/objects/0/components/0/counter", "integer out of range: 3000000000.0"},
+        BrokenCase{"IntFromHugeUnsigned",
+                   R"({"objects":[{"components":[{"type":"Recorder","counter":18446744073709551615}]}]})",
+                   "/objects/0/components/0/counter", "integer out of range"},
+        BrokenCase{"IntFromFraction", R"({"objects":[{"components":[{"type":"Recorder","counter":2.5}]}]})",
+                   "/objects/0/components/0/counter", "expected an integer, got 2.5"},
+        BrokenCase{"FloatOutOfRange", R"({"objects":[{"transform":{"position":[1e300, 0]}}]})",
+                   "/objects/0/transform/position/0", "number out of range"},
+        BrokenCase{"NumberBeyondDouble", R"({"objects":[{"name":"A"}], "x": 1e999})", "",
+                   "invalid JSON at line 1, column 33: number out of range"},
+        BrokenCase{"EnumOutOfRange", R"({"objects":[{"components":[{"type":"Rigidbody2D","bodyType":7}]}]})",
+                   "/objects/0/components/0/bodyType", "no RigidbodyType2D value 7"},
+        BrokenCase{
+            "KeyBesideReference",
+            R"({"objects":[{"name":"A","components":[{"type":"Recorder","other":{"ref":"A","note":1}}]}]})",
+            "/objects/0/components/0/other/note", "unknown key in a reference"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ContentLoader, TemplateInstanceWithOverridesAndReferences) {

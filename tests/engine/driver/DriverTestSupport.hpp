@@ -75,20 +75,15 @@ inline std::vector<json> ParseLines(const std::string& text) {
 
 inline std::string TestContent() { return std::string(SWATFALL_TEST_DATA) + "/content"; }
 
-/// Runs `script` on the DriverTest scene in this process; `setup` runs once the scene is
-/// loaded, before the first frame.
-inline RunResult RunScriptInProcess(const std::string& script,
-                                    const std::function<void(Engine::App&)>& setup = {},
-                                    std::vector<std::string> extraArgs = {}) {
-  TempDir dir("run");
-  fs::path file = dir.Write("script.json", script);
-  std::vector<std::string> args{"swatfall", "--headless", "--content",  TestContent(),
-                                "--scene",  "DriverTest", "--data-dir", (dir.path / "data").string(),
-                                "--script", file.string()};
-  args.insert(args.end(), extraArgs.begin(), extraArgs.end());
+/// Runs the app in this process with the command line `args` (the program name first) and
+/// `options` besides the built-in ones; `setup` runs once the first scene is loaded, before the
+/// first frame.
+inline RunResult RunArgsInProcess(const std::vector<std::string>& args,
+                                  const std::function<void(Engine::App&)>& setup = {},
+                                  const std::vector<Engine::OptionSpec>& options = {}) {
   std::ostringstream out, err;
   RunResult r;
-  Engine::CommandLine cl = Engine::ParseCommandLine(args, {}, out, err);
+  Engine::CommandLine cl = Engine::ParseCommandLine(args, options, out, err);
   if (!cl.options) {
     r.status = cl.exitStatus;
   } else {
@@ -103,6 +98,20 @@ inline RunResult RunScriptInProcess(const std::string& script,
   r.err = err.str();
   r.events = ParseLines(r.out);
   return r;
+}
+
+/// Runs `script` on the DriverTest scene in this process; `setup` runs once the scene is
+/// loaded, before the first frame.
+inline RunResult RunScriptInProcess(const std::string& script,
+                                    const std::function<void(Engine::App&)>& setup = {},
+                                    std::vector<std::string> extraArgs = {}) {
+  TempDir dir("run");
+  fs::path file = dir.Write("script.json", script);
+  std::vector<std::string> args{"swatfall", "--headless", "--content",  TestContent(),
+                                "--scene",  "DriverTest", "--data-dir", (dir.path / "data").string(),
+                                "--script", file.string()};
+  args.insert(args.end(), extraArgs.begin(), extraArgs.end());
+  return RunArgsInProcess(args, setup);
 }
 
 }  // namespace DriverTestSupport

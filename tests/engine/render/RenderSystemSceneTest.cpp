@@ -19,6 +19,7 @@ TEST_F(RenderSystemScene, HeadlessDrawsOnlyTheFramesAskedFor) {
   EXPECT_FALSE(render->drawEveryFrame());
   rt.Run(3);
   EXPECT_EQ(render->framesDrawn(), 0);
+  EXPECT_FALSE(render->hasGraphics()) << "no frame buffer until a picture is asked for";
   render->RequestFrame();
   EXPECT_TRUE(render->drawEnabled());
   rt.Run(3);

@@ -127,13 +127,15 @@ TEST(Sprite, BadSidecarsNameTheSidecarAndTheKey) {
     std::string_view json;
     std::string_view reason;
   } cases[] = {
-      {"{\"pivot\": [0.5]}", "\"pivot\" must be [x, y]"},
-      {"{\"pivot\": [0.5, \"top\"]}", "\"pivot\" must be [x, y]"},
-      {"{\"border\": [1, 2, 3, -4]}", "\"border\""},
-      {"{\"pixelsPerUnit\": 0}", "\"pixelsPerUnit\" must be a number above 0"},
-      {"{\"ppu\": 10}", "unknown key \"ppu\""},
+      {"{\"pivot\": [0.5]}", "/pivot: \"pivot\" must be [x, y]"},
+      {"{\"pivot\": [0.5, \"top\"]}", "/pivot: \"pivot\" must be [x, y]"},
+      {"{\"border\": [1, 2, 3, -4]}", "/border: \"border\""},
+      {"{\"pixelsPerUnit\": 0}", "/pixelsPerUnit: \"pixelsPerUnit\" must be a number above 0"},
+      {"{\"ppu\": 10}", "/ppu: unknown key \"ppu\""},
       {"[1, 2]", "expected a JSON object"},
-      {"{\"pivot\": [0, 0],}", "not valid JSON"},
+      // The position once, not twice.
+      {"{\"pivot\": [0, 0],}", "item.svg.json: invalid JSON at line 1, column 18: syntax error"},
+      {"{\"pivot\": [1e999, 0]}", "item.svg.json: invalid JSON at line 1, column 12: number out of range"},
   };
   for (const auto& c : cases) {
     std::filesystem::path svg = folder.Write("item.svg", kSquare);

@@ -3,11 +3,18 @@
 
 #include <cstdlib>
 
+#include "engine/core/RectTransform.hpp"
+#include "engine/core/Runtime.hpp"
 #include "engine/platform/Application.hpp"
 #include "engine/platform/Input.hpp"
 #include "engine/platform/Screen.hpp"
+#include "engine/render/Camera.hpp"
 #include "engine/render/Window.hpp"
 #include "engine/render/backend/Graphics.hpp"
+#include "engine/ui/Button.hpp"
+#include "engine/ui/Canvas.hpp"
+#include "engine/ui/Image.hpp"
+#include "engine/ui/UiInputSystem.hpp"
 
 namespace Engine {
 namespace {
@@ -35,7 +42,7 @@ class WindowScene : public ::testing::Test {
   void SetUp() override {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     std::string error;
-    window = Window::Create({}, &error);
+    window = Window::Create(options, &error);
     ASSERT_TRUE(window) << error;
   }
   void TearDown() override {
@@ -77,6 +84,7 @@ class WindowScene : public ::testing::Test {
   }
 
   int savedScreen_[2] = {Screen::width(), Screen::height()};  // the window sets it
+  Window::Options options;
   std::unique_ptr<Window> window;
   Input input;
 };
@@ -108,6 +116,7 @@ TEST_F(WindowScene, LeftMouseButtonDrivesThePointer) {
   window->HandleEvent(Mouse(SDL_MOUSEMOTION, 300, 100), input);
   EXPECT_FLOAT_EQ(input.mousePosition().y, 859.5f);
   window->HandleEvent(Mouse(SDL_MOUSEBUTTONUP, 300, 100), input);
+  input.EndFrame();  // a release in the frame of its press comes a frame later
   EXPECT_TRUE(input.GetMouseButtonUp());
   EXPECT_FALSE(input.GetMouseButton());
   input.EndFrame();
@@ -130,6 +139,7 @@ TEST_F(WindowScene, TheFirstFingerIsThePointerUntilItLifts) {
   window->HandleEvent(Finger(SDL_FINGERMOTION, 7, 0.0f, 1.0f), input);
   EXPECT_FLOAT_EQ(input.mousePosition().y, 0);
   window->HandleEvent(Finger(SDL_FINGERUP, 7, 0.0f, 1.0f), input);
+  input.EndFrame();
   EXPECT_FALSE(input.GetMouseButton());
   input.EndFrame();
   window->HandleEvent(Finger(SDL_FINGERDOWN, 9, 0.1f, 0.1f), input);
@@ -157,6 +167,87 @@ TEST_F(WindowScene, KeysQuitMinimiseAndBackground) {
   SDL_PushEvent(&quit);
   window->PumpEvents(input);
   EXPECT_TRUE(Application::quitRequested());
+}
+
+// A phone taller than 9:16, as the frame loop sees it: the renderer is attached, so SDL itself
+// remaps every finger across the drawn (letterboxed) area before the window reads it.
+class TallWindow : public WindowScene {
+ protected:
+  TallWindow() { options.height = 1200; }
+  void SetUp() override {
+    WindowScene::SetUp();
+    std::string error;
+    graphics = Graphics::CreateForWindow(window->sdlWindow(), false, &error);
+    ASSERT_TRUE(graphics) << error;
+    window->AttachGraphics(graphics.get());
+    ASSERT_EQ(graphics->viewport(), (Rect{0, 120, 540, 960}));
+  }
+  void TearDown() override {
+    window->AttachGraphics(nullptr);
+    graphics.reset();
+    WindowScene::TearDown();
+  }
+  void PushFinger(Uint32 type, float x, float y) {
+    SDL_Event e = Finger(type, 3, x, y);
+    e.tfinger.windowID = SDL_GetWindowID(window->sdlWindow());
+    SDL_PushEvent(&e);
+  }
+  std::unique_ptr<Graphics> graphics;
+};
+
+TEST_F(TallWindow, FingersThroughSdlsQueueLandUnderTheFinger) {
+  // (window fraction x, y) -> screen point of the 540 x 960 picture (y up).
+  struct Case {
+    float x, y;
+    Vector2 screen;
+  } cases[] = {
+      {0.5f, 0.25f, {270, 780}},  // 300 px down the window: 180 px into the picture
+      {0.5f, 0.5f, {270, 480}},   // centre
+      {0.25f, 0.8f, {135, 120}},  // 960 px down the window: the picture's lowest eighth
+      {0.5f, 0.05f, {270, 960}},  // in the bar above the picture: clamped to its top edge
+  };
+  for (const Case& c : cases) {
+    PushFinger(SDL_FINGERDOWN, c.x, c.y);
+    window->PumpEvents(input);
+    EXPECT_NEAR(input.mousePosition().x, c.screen.x, 0.5f) << c.x << "," << c.y;
+    EXPECT_NEAR(input.mousePosition().y, c.screen.y, 0.5f) << c.x << "," << c.y;
+    PushFinger(SDL_FINGERUP, c.x, c.y);
+    window->PumpEvents(input);
+    input.EndFrame();
+    input.EndFrame();
+  }
+}
+
+TEST_F(TallWindow, AFingerPressesTheButtonUnderIt) {
+  Runtime rt{SWATFALL_TEST_DATA "/content"};
+  rt.NewScene("Tall");
+  GameObject& cam = rt.CreateObject("Main Camera");
+  cam.SetTag("MainCamera");
+  cam.AddComponent<Camera>();
+  GameObject& canvas = rt.CreateObject("Canvas", nullptr, true);
+  canvas.AddComponent<Canvas>();
+  UiInputSystem::Install(rt);
+  // Two full-width rows near the top of the 1080 x 1920 canvas: a finger a quarter of the way
+  // down the window is on "Upper"; mapped twice it would land on "Lower".
+  std::string clicked;
+  auto row = [&](const char* name, float bottom) {
+    GameObject& go = rt.CreateObject(name, &canvas, true);
+    auto& r = static_cast<RectTransform&>(go.transform());
+    r.SetAnchorMin({0, 0}), r.SetAnchorMax({0, 0}), r.SetPivot({0, 0});
+    r.SetAnchoredPosition({0, bottom});
+    r.SetSizeDelta({1080, 100});
+    go.AddComponent<Image>();
+    go.AddComponent<Button>().onClick.AddListener([&clicked, name] { clicked += name; });
+  };
+  row("Upper", 1510);  // canvas y 1510..1610 holds 780 screen px (1560)
+  row("Lower", 1660);  // holds 855 screen px (1710)
+  PushFinger(SDL_FINGERDOWN, 0.5f, 0.25f);
+  window->PumpEvents(rt.input());
+  rt.Frame(1.0 / 60.0);
+  PushFinger(SDL_FINGERUP, 0.5f, 0.25f);
+  window->PumpEvents(rt.input());
+  rt.Frame(1.0 / 60.0);
+  EXPECT_EQ(clicked, "Upper");
 }
 
 }  // namespace

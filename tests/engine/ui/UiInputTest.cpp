@@ -33,9 +33,11 @@ TEST_F(UiInput, TappedButtonClicksOnce) {
   EXPECT_EQ(clicks, 1);
   Tap({100, 100});  // beside it
   EXPECT_EQ(clicks, 1);
-  // Press and release in the same frame still make one tap.
+  // Press and release in the same frame still make one tap, once the release comes a frame later.
   rt.input().Press(ScreenOf({540, 960}));
   rt.input().Release(ScreenOf({540, 960}));
+  Frame();
+  EXPECT_EQ(clicks, 1);
   Frame();
   EXPECT_EQ(clicks, 2);
 }

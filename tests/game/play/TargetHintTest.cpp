@@ -76,6 +76,20 @@ TEST_F(TargetHintTest, ACreatureThatLeavesTheRadiusOrDiesIsDroppedTheSameFrame) 
   EXPECT_TRUE(Shown());
 }
 
+TEST_F(TargetHintTest, ATargetExactlyOnTheRadiusIsKeptWhileAnotherWaitsNearer) {
+  Engine::GameObject& ant = Creature("Ant", {0, -6.0f, 0});
+  hint->Enable();
+  rt.Frame(1.0 / 60);
+  ASSERT_EQ(hint->target.get(), &ant.transform());
+  // A new pick would be a coin toss between the two, so sixty frames of the same target mean
+  // the one on the boundary was never given up.
+  Creature("Bee", {0, 1, 0});
+  for (int i = 0; i < 60; ++i) {
+    rt.Frame(1.0 / 60);
+    ASSERT_EQ(hint->target.get(), &ant.transform()) << "frame " << i;
+  }
+}
+
 TEST_F(TargetHintTest, DisableHidesAtOnceWhateverItFollowed) {
   Creature("Ant", {1, 0, 0});
   hint->Enable();

@@ -148,7 +148,7 @@ TEST_F(WinDialogTest, AWonLevelIsStoredAndItsDialogOpensOneSecondLater) {
   EXPECT_FALSE(win->visible);
   RunSeconds(0.15);
   EXPECT_TRUE(win->visible);
-  EXPECT_EQ(Text("Title"), "Level 1");
+  EXPECT_EQ(Text("Title"), "LEVEL 01");
   EXPECT_EQ(Text("Score"), "120");
   EXPECT_TRUE(StarOn(2));
   // Play is closed: a second check wins nothing more.

@@ -1,0 +1,112 @@
+#!/usr/bin/env python3
+"""Start-up against its floor, measured side by side in one run.
+
+Runs bench/floor/start_floor.c (raw SDL2 + SDL_ttf + SDL_mixer: a window, a font, one line of text,
+one frame) and `swatfall --frames 1` in turns, each told its launch time, and reads the wall and CPU
+milliseconds each reports at its first drawn frame. The game runs with a data folder whose sound
+cache is warm (as on every start after the first) and, separately, with a fresh one. Also times a
+whole bot level as a process, start-up included.
+
+Needs a display: under Xvfb with `xvfb-run -a python3 scripts/start-time.py`. Prints medians and
+the ratios to the floor; `--json` prints them as one JSON object instead.
+"""
+import argparse
+import json
+import os
+import resource
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+
+def first_frame(cmd, env):
+    env = dict(env, SWATFALL_LAUNCH_NS=str(time.monotonic_ns()))
+    proc = subprocess.run(cmd, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+    for line in proc.stderr.splitlines():
+        if line.startswith("first-frame "):
+            fields = dict(kv.split("=") for kv in line.split()[1:])
+            return float(fields["wall_ms"]), float(fields["cpu_ms"])
+    sys.exit(f"start-time: {cmd[0]} drew no frame (status {proc.returncode}):\n{proc.stderr}")
+
+
+def whole_process(cmd, env):
+    """Wall and CPU milliseconds of a whole process, from launch to exit."""
+    start = time.monotonic()
+    before = resource.getrusage(resource.RUSAGE_CHILDREN)
+    proc = subprocess.run(cmd, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    wall = (time.monotonic() - start) * 1e3
+    after = resource.getrusage(resource.RUSAGE_CHILDREN)
+    if proc.returncode != 0:
+        sys.exit(f"start-time: {' '.join(cmd)} failed ({proc.returncode}):\n{proc.stderr}")
+    cpu = (after.ru_utime - before.ru_utime + after.ru_stime - before.ru_stime) * 1e3
+    return wall, cpu
+
+
+def median_pair(samples):
+    return statistics.median(s[0] for s in samples), statistics.median(s[1] for s in samples)
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("--build", default="build", help="build folder (default: build)")
+    ap.add_argument("--game", help="the game executable (default: BUILD/swatfall)")
+    ap.add_argument("--rounds", type=int, default=15)
+    ap.add_argument("--renderer", choices=["opengl", "software"], help="SDL_RENDER_DRIVER for both")
+    ap.add_argument("--level", type=int, default=30, help="level for the bot run")
+    ap.add_argument("--json", action="store_true")
+    args = ap.parse_args()
+
+    game = args.game or os.path.join(args.build, "swatfall")
+    floor = os.path.join(args.build, "bench", "swatfall_start_floor")
+    for exe in (game, floor):
+        if not os.access(exe, os.X_OK):
+            sys.exit(f"start-time: no executable at {exe} (build first)")
+    env = dict(os.environ, SDL_AUDIODRIVER=os.environ.get("SDL_AUDIODRIVER", "dummy"))
+    if args.renderer:
+        env["SDL_RENDER_DRIVER"] = args.renderer
+    if "DISPLAY" not in env:
+        sys.exit("start-time: needs a display; run it as xvfb-run -a python3 scripts/start-time.py")
+
+    scratch = tempfile.mkdtemp(prefix="swatfall-start-")
+    try:
+        warm = os.path.join(scratch, "warm")
+        run_game = lambda data: [game, "--frames", "1", "--data-dir", data]
+        first_frame(run_game(warm), env)  # fills the warm folder's sound cache
+        first_frame([floor], env)
+        floor_s, warm_s, cold_s, bot_s = [], [], [], []
+        for i in range(args.rounds):
+            floor_s.append(first_frame([floor], env))
+            warm_s.append(first_frame(run_game(warm), env))
+            cold = os.path.join(scratch, f"cold{i}")
+            cold_s.append(first_frame(run_game(cold), env))
+            bot = [game, "--headless", "--level", str(args.level), "--bot", "--data-dir", warm]
+            bot_s.append(whole_process(bot, env))
+    finally:
+        shutil.rmtree(scratch, ignore_errors=True)
+
+    fw, fc = median_pair(floor_s)
+    ww, wc = median_pair(warm_s)
+    cw, cc = median_pair(cold_s)
+    bw, bc = median_pair(bot_s)
+    result = {
+        "rounds": args.rounds,
+        "floor": {"wall_ms": fw, "cpu_ms": fc},
+        "game": {"wall_ms": ww, "cpu_ms": wc, "wall_ratio": ww / fw, "cpu_ratio": wc / fc},
+        "game_first_run": {"wall_ms": cw, "cpu_ms": cc, "wall_ratio": cw / fw, "cpu_ratio": cc / fc},
+        "bot_level": {"level": args.level, "wall_ms": bw, "cpu_ms": bc},
+    }
+    if args.json:
+        print(json.dumps(result))
+        return
+    print(f"first frame, median of {args.rounds} (wall ms / cpu ms):")
+    print(f"  floor (raw SDL2+ttf+mixer)   {fw:7.1f} / {fc:6.1f}")
+    print(f"  swatfall, sound cache warm   {ww:7.1f} / {wc:6.1f}   = {ww / fw:.2f}x wall, {wc / fc:.2f}x cpu")
+    print(f"  swatfall, first run          {cw:7.1f} / {cc:6.1f}   = {cw / fw:.2f}x wall, {cc / fc:.2f}x cpu")
+    print(f"bot level {args.level} as a process: {bw:.1f} ms wall, {bc:.1f} ms cpu")
+
+
+if __name__ == "__main__":
+    main()
