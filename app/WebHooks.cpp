@@ -1,6 +1,7 @@
 // Test hooks of the browser page (built into the web page only): where an object is on the
 // screen, so a test can touch it as a player would, and the built-in bot playing a level over
 // the page's own animation frames (its report lands in Module.swatfallPage.botReport).
+#include <SDL.h>
 #include <emscripten.h>
 
 #include <memory>
@@ -12,6 +13,7 @@
 #include "engine/platform/Log.hpp"
 #include "engine/render/Camera.hpp"
 #include "game/play/BotPlayer.hpp"
+#include "game/ui/Dialog.hpp"
 #include "utility/LevelsManager.hpp"
 
 namespace {
@@ -53,6 +55,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* swatfall_page_scene() {
   return name.c_str();
 }
 
+// 1 when the dialog on the active object called `name` is showing, 0 when not, -1 when there is
+// no such active object (dialogs stay inactive until first shown).
+extern "C" EMSCRIPTEN_KEEPALIVE int swatfall_page_dialog(const char* name) {
+  Engine::Runtime* runtime = Engine::Runtime::Current();
+  Engine::GameObject* go = runtime ? runtime->Find(name) : nullptr;
+  const auto* dialog = go ? go->GetComponent<Swatfall::Game::Dialog>() : nullptr;
+  return dialog ? (dialog->visible ? 1 : 0) : -1;
+}
+
 // The stars of level `level` (1-based) in the progress the game holds; -1 without that level.
 extern "C" EMSCRIPTEN_KEEPALIVE int swatfall_page_stars(int level) {
   const Swatfall::Utility::LevelsManager* catalogue = Swatfall::Utility::LevelsManager::instance.get();
@@ -60,20 +71,28 @@ extern "C" EMSCRIPTEN_KEEPALIVE int swatfall_page_stars(int level) {
   return static_cast<int>(catalogue->levels[static_cast<size_t>(level - 1)].starsNumber);
 }
 
-// The centre of the active object called `name` as a fraction of the game's picture (0..1 from
-// its top-left corner), as JSON; null when there is no such object on screen.
+// The centre of the active object called `name` as a fraction of the canvas (0..1 from its
+// top-left corner), as JSON; null when there is no such object on screen.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* swatfall_page_locate(const char* name) {
   static std::string out;
   out = "null";
   Engine::Runtime* runtime = Engine::Runtime::Current();
   const Engine::Camera* camera = runtime ? Engine::Camera::main(*runtime) : nullptr;
   Engine::GameObject* go = runtime ? runtime->Find(name) : nullptr;
-  if (!camera || !go) return out.c_str();
+  SDL_Renderer* renderer = SDL_GetRenderer(SDL_GetWindowFromID(1));
+  if (!camera || !go || !renderer) return out.c_str();
   const Engine::Vector2 centre = Engine::Driver::CentreOf(*go);
   const Engine::Vector3 p = camera->WorldToScreenPoint({centre.x, centre.y, 0.0f});
-  const Engine::Vector2 size = Engine::Camera::ScreenSize();
-  if (size.x <= 0.0f || size.y <= 0.0f) return out.c_str();
-  out = nlohmann::json{{"x", p.x / size.x}, {"y", 1.0f - p.y / size.y}}.dump();
+  // Screen points run up from the picture's lower-left corner; the picture is the renderer's
+  // viewport inside the canvas.
+  SDL_Rect vp{};
+  SDL_RenderGetViewport(renderer, &vp);
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer, &w, &h);
+  if (w <= 0 || h <= 0 || vp.w <= 0 || vp.h <= 0) return out.c_str();
+  const float x = (static_cast<float>(vp.x) + p.x) / static_cast<float>(w);
+  const float y = (static_cast<float>(vp.y + vp.h) - p.y) / static_cast<float>(h);
+  out = nlohmann::json{{"x", x}, {"y", y}}.dump();
   return out.c_str();
 }
 

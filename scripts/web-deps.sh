@@ -36,7 +36,9 @@ versions=""
 for entry in "${sources[@]}"; do
   versions+="${entry%%:*}=$(dpkg-query -W -f='${source:Version}' "${entry#*:}") "
 done
-emver="$(emcc --version | head -n1)"
+# Whole output first: a pipe into head would break emcc's pipe and fail under pipefail.
+emver="$(emcc --version)"
+emver="${emver%%$'\n'*}"
 key="$( (echo "$emver"; echo "$versions"; cat "$0") | sha256sum | cut -c1-16)"
 cache_root="${XDG_CACHE_HOME:-$HOME/.cache}/swatfall-web"
 prefix="$cache_root/$key"
@@ -86,7 +88,8 @@ for entry in "${sources[@]}"; do
   log "fetching $name $version"
   apt-get "${apt_src[@]}" source --download-only "$name=$version" >&2 ||
     apt-get "${apt_src[@]}" source --download-only "$name" >&2
-  dsc="$(ls -t "${name}"_*.dsc | head -n1)"
+  dscs=("${name}"_*.dsc)
+  dsc="${dscs[-1]}"
   dpkg-source --no-check -x "$dsc" "$name" >&2
 done
 

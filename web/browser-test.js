@@ -15,6 +15,8 @@ const puppeteer = require('puppeteer-core');
 const { serve } = require('./serve');
 
 const PHONE = { width: 540, height: 960, deviceScaleFactor: 1, isMobile: true, hasTouch: true };
+const TALL_PHONE = { width: 412, height: 892, deviceScaleFactor: 1, isMobile: true, hasTouch: true };
+const DESKTOP = { width: 1280, height: 800, deviceScaleFactor: 1, isMobile: false, hasTouch: false };
 
 function parseArgs(argv) {
   const out = { build: null, docs: null, figures: null };
@@ -45,6 +47,8 @@ const round = (v, digits = 2) => Number(v.toFixed(digits));
 // The page's own state, through the hooks of page.js and app/WebHooks.cpp.
 const pageState = (page) =>
   page.evaluate(() => {
+    // Between loads (a viewport change of touch or mobile reloads the page) there is no game.
+    if (typeof Module === 'undefined' || !Module.swatfallPage) return { frames: 0, scene: '' };
     const p = Module.swatfallPage;
     return {
       frames: p.frames,
@@ -72,17 +76,41 @@ async function waitFor(page, what, test, timeoutMs) {
   throw new Error(`timed out after ${timeoutMs / 1000} s waiting for ${what}; page: ${JSON.stringify(last)}`);
 }
 
+async function waitForDialog(page, name, shown, timeoutMs) {
+  const end = Date.now() + timeoutMs;
+  let state;
+  while (Date.now() < end) {
+    state = await page.evaluate((n) => Module.ccall('swatfall_page_dialog', 'number', ['string'], [n]), name);
+    // An inactive dialog (not found among active objects) is not shown either.
+    if ((state === 1) === shown) return;
+    await new Promise((r) => setTimeout(r, 100));
+  }
+  throw new Error(`dialog "${name}" was ${shown ? 'not shown' : 'still shown'} after ${timeoutMs / 1000} s`);
+}
+
+// The canvas takes the size the page gives it (CSS pixels), and the engine follows.
+async function waitForCanvas(page, width, height) {
+  const end = Date.now() + 10000;
+  let size;
+  while (Date.now() < end) {
+    size = await page.evaluate(() => {
+      const r = Module.canvas.getBoundingClientRect();
+      return { w: Math.round(r.width), h: Math.round(r.height), pw: Module.canvas.width, ph: Module.canvas.height };
+    });
+    if (Math.abs(size.w - width) <= 1 && Math.abs(size.h - height) <= 1 && size.pw === size.w && size.ph === size.h) return;
+    await new Promise((r) => setTimeout(r, 100));
+  }
+  throw new Error(`the canvas is ${JSON.stringify(size)}, not ${width}x${height}`);
+}
+
 // A touch (not a mouse click) on the centre of a named object of the game, found through the
 // page hook, at the place the page shows it.
 async function touch(page, name) {
   const point = await page.evaluate((n) => {
     const at = JSON.parse(Module.ccall('swatfall_page_locate', 'string', ['string'], [n]));
     if (!at) return null;
-    // The picture is a 9:16 box centred in the canvas.
     const r = Module.canvas.getBoundingClientRect();
-    const h = Math.min(r.height, (r.width * 16) / 9);
-    const w = (h * 9) / 16;
-    return { x: r.left + (r.width - w) / 2 + at.x * w, y: r.top + (r.height - h) / 2 + at.y * h };
+    return { x: r.left + at.x * r.width, y: r.top + at.y * r.height };
   }, name);
   if (!point) throw new Error(`no "${name}" on screen to touch`);
   await page.touchscreen.tap(point.x, point.y);
@@ -163,7 +191,8 @@ async function main() {
     const started = await page.evaluate(() => Module.swatfallPage.bot(1, 0));
     if (!started) throw new Error(`the bot did not start: ${JSON.stringify((await pageState(page)).bot)}`);
     await waitFor(page, 'level 1 in play', (st) => st.scene === 'Game' || st.bot, 30000);
-    await new Promise((r) => setTimeout(r, 4000));
+    // Long enough for the first creatures to be on their way.
+    await new Promise((r) => setTimeout(r, 7000));
     await screenshot(page, args.docs, 'web_play.png');
     s = await waitFor(page, 'the bot to finish level 1', (st) => st.bot, 240000);
     if (s.bot.error || s.bot.result !== 'won' || !(s.bot.stars >= 1))
@@ -177,6 +206,33 @@ async function main() {
     const kept = await page.evaluate(() => Module.ccall('swatfall_page_stars', 'number', ['number'], [1]));
     if (kept !== stars) throw new Error(`after a reload level 1 has ${kept} stars, not the ${stars} won`);
     step(`after a reload level 1 still has ${kept} stars`);
+
+    // The browser's back navigation is the back key: on Main it asks whether to leave. (The
+    // page may only hold the back navigation once it has been touched.)
+    await page.touchscreen.tap(PHONE.width / 2, PHONE.height * 0.45);
+    await waitForDialog(page, 'ExitConfirmDialog', false, 10000);
+    await page.evaluate(() => history.back());
+    await waitForDialog(page, 'ExitConfirmDialog', true, 10000);
+    await new Promise((r) => setTimeout(r, 1000));
+    await touch(page, 'ExitConfirmDialog/NoButton');
+    await waitForDialog(page, 'ExitConfirmDialog', false, 10000);
+    s = await pageState(page);
+    if (s.scene !== 'Main') throw new Error(`back and No left Main for "${s.scene}"`);
+    step('browser back opened the exit dialog, No closed it');
+
+    // A tall phone is filled edge to edge and touches land where they are shown; a desktop
+    // window gets a 9:16 picture in its middle.
+    await page.setViewport(TALL_PHONE);
+    await waitForCanvas(page, TALL_PHONE.width, TALL_PHONE.height);
+    await touch(page, 'PlayButton');
+    await waitFor(page, 'the level list after PLAY on a tall phone', (st) => st.scene === 'Levels', 20000);
+    // Touch and mobile emulation changes reload the page.
+    await page.setViewport(DESKTOP);
+    await waitFor(page, 'the page on a desktop', (st) => st.frames > 0, 60000);
+    await waitForCanvas(page, Math.floor((DESKTOP.height * 9) / 16), DESKTOP.height);
+    await page.setViewport(PHONE);
+    await waitFor(page, 'the page on a phone again', (st) => st.frames > 0, 60000);
+    step('a tall phone is filled and its touches land; a desktop window is letterboxed 9:16');
 
     // Level 30, played by the bot for 20 s of game time: the engine's work a frame and the
     // gaps between frames.
@@ -216,5 +272,6 @@ async function main() {
 
 main().catch((e) => {
   console.error(`browser-test: FAILED: ${e.message}`);
+  if (process.env.SWATFALL_TEST_STACK) console.error(e.stack);
   process.exit(1);
 });

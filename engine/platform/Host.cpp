@@ -25,6 +25,7 @@ void AddBeforeFrame(std::function<void()> work) { BeforeFrame().push_back(std::m
 void SetVisibilityHandlers(std::function<void()>, std::function<void()>) {}
 void PersistFiles() {}
 bool canQuit() { return true; }
+bool hasThreads() { return true; }
 void Leave() {}
 bool OpenInNewTab(const std::string&) { return false; }
 

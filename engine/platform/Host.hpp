@@ -28,6 +28,10 @@ bool canQuit();
 /// the tab when a script opened it; with neither, the page stays. Saves first.
 void Leave();
 
+/// False where the program has one thread only (a page): work meant for a helper thread must
+/// then run on the caller's.
+bool hasThreads();
+
 /// Opens an address (already checked: http or https only) in a new browser tab, with no link
 /// back to this page. False when the browser refused (a pop-up blocker).
 bool OpenInNewTab(const std::string& url);

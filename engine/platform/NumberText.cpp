@@ -1,8 +1,11 @@
 #include "engine/platform/NumberText.hpp"
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <system_error>
 
 namespace Engine {
@@ -87,12 +90,21 @@ std::from_chars_result FromChars(const char* first, const char* last, double& va
 }
 
 std::string ShortestText(float value) {
-  char buf[32];
-  for (int precision = 1; precision <= 9; ++precision) {
-    std::snprintf(buf, sizeof buf, "%.*g", precision, static_cast<double>(value));
-    if (std::strtof(buf, nullptr) == value) break;
+  if (std::isnan(value)) return std::signbit(value) ? "-nan" : "nan";
+  if (std::isinf(value)) return value < 0.0f ? "-inf" : "inf";
+  // The fewest significant digits that read back as the same float...
+  char scientific[32];
+  int digits = 1;
+  for (; digits < 9; ++digits) {
+    std::snprintf(scientific, sizeof scientific, "%.*e", digits - 1, static_cast<double>(value));
+    if (std::strtof(scientific, nullptr) == value) break;
   }
-  return buf;
+  std::snprintf(scientific, sizeof scientific, "%.*e", digits - 1, static_cast<double>(value));
+  // ...written plainly or with an exponent, whichever is shorter (plainly on a tie).
+  const int exponent = std::atoi(std::strchr(scientific, 'e') + 1);
+  char plain[64];
+  std::snprintf(plain, sizeof plain, "%.*f", std::max(0, digits - 1 - exponent), static_cast<double>(value));
+  return std::strlen(plain) <= std::strlen(scientific) ? plain : scientific;
 }
 
 }  // namespace NumberTextPortable

@@ -56,6 +56,7 @@ void PersistFiles() {
 }
 
 bool canQuit() { return false; }
+bool hasThreads() { return false; }
 
 void Leave() {
   if (PrefsStore* store = PlayerPrefs::store(); store && store->dirty()) store->Save();
@@ -76,6 +77,19 @@ EMSCRIPTEN_KEEPALIVE void swatfall_page_visibility(int hidden) {
   auto& page = Engine::Host::Page();
   if (hidden && page.hidden) page.hidden();
   if (!hidden && page.shown) page.shown();
+}
+
+// The page gave the canvas a new size (CSS pixels): the window takes it, and SDL sizes the
+// drawing buffer for the screen's pixel ratio and tells the engine.
+EMSCRIPTEN_KEEPALIVE void swatfall_page_resized(int width, int height) {
+  for (Uint32 id = 1; id < 8; ++id) {
+    if (SDL_Window* window = SDL_GetWindowFromID(id)) {
+      int w = 0, h = 0;
+      SDL_GetWindowSize(window, &w, &h);
+      if (width > 0 && height > 0 && (w != width || h != height)) SDL_SetWindowSize(window, width, height);
+      return;
+    }
+  }
 }
 
 // The browser's back navigation is the back key, the same key event a desktop's Escape makes.

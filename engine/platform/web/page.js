@@ -9,6 +9,7 @@
   var guarded = false;
   var leaving = false;
   var fullscreenAsked = false;
+  var windowReady = false;
 
   var page = {
     frames: 0,
@@ -26,9 +27,9 @@
       var now = performance.now();
       if (page.frames === 0) {
         page.firstFrameAt = now;
-        // The engine's window exists now: give the canvas its size.
+        // The engine's window exists now: give it the canvas's size.
+        windowReady = true;
         layout();
-        window.dispatchEvent(new Event('resize'));
       } else {
         push(page.frameGaps, now - page.lastFrameAt);
       }
@@ -187,9 +188,11 @@
     }
     canvas.style.width = cw + 'px';
     canvas.style.height = ch + 'px';
+    if (windowReady) Module._swatfall_page_resized(cw, ch);
   }
-  // Registered before the engine's own resize handler, so it reads the new size.
   window.addEventListener('resize', layout);
+  // Sized before the engine starts, so nothing shows at the canvas's default size.
+  layout();
 
   Module.preRun = Module.preRun || [];
   Module.preRun.push(function () {
