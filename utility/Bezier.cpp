@@ -147,9 +147,11 @@ int Bezier::FindDrawingPoints(int curveIndex, float t0, float t1, std::vector<Ve
   if (SqrLength(left - right) < MINIMUM_SQR_DISTANCE) return 0;
 
   const float tMid = (t0 + t1) * 0.5f;
-  // Once no float lies between t0 and t1 the halves would repeat this very call forever; only
-  // coordinates far beyond any play area get here with a chord still longer than 0.1.
-  if (!(t0 < tMid && tMid < t1)) return 0;
+  // The chord test alone ends only near the limit of float precision for coordinates far beyond
+  // any play area (about 2^24 points, inserted mid-list). A parameter span of 2^-14 bounds one
+  // curve to 16384 points: a tenth-unit chord on a curve over 1600 units long, far more than any
+  // authored path needs.
+  if (!(t1 - t0 > kMinimumSpan)) return 0;
   const Vector3 mid = CalculateBezierPoint(curveIndex, tMid);
   const Vector3 leftDirection = (left - mid).Normalized();
   const Vector3 rightDirection = (right - mid).Normalized();

@@ -44,6 +44,8 @@ class Bezier {
   static constexpr int SEGMENTS_PER_CURVE = 10;
   static constexpr float MINIMUM_SQR_DISTANCE = 0.01f;
   static constexpr float DIVISION_THRESHOLD = -0.99f;
+  // Narrowest parameter span the adaptive sampler still halves: its work bound.
+  static constexpr float kMinimumSpan = 1.0f / 16384.0f;
 
   int DrawableCurveCount() const;
   std::vector<Vector3> FindDrawingPoints(int curveIndex) const;

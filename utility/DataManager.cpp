@@ -144,6 +144,9 @@ void DataManager::ResetGame() {
   PlayerPrefs::DeleteKey(GetTimePauseCountStrKey());
   PlayerPrefs::DeleteKey(GetSFXMuteStrKey());
   PlayerPrefs::DeleteKey(GetMusicMuteStrKey());
+  // Saved at once like every other write: a phone may kill the game right after the message,
+  // and the boosters and mute flags would come back.
+  PlayerPrefs::Save();
   Engine::Log::Info("Game data has been reset");
 }
 

@@ -8,6 +8,7 @@
 #include "engine/platform/Log.hpp"
 #include "utility/CommonUtil.hpp"
 #include "utility/DataManager.hpp"
+#include "utility/LevelRules.hpp"
 
 namespace Swatfall::Utility {
 
@@ -100,6 +101,7 @@ ENGINE_REGISTER(LevelsManager) {
   type.Field("testMode", &LevelsManager::testMode);
   type.Method("Init", &LevelsManager::Init);
   type.Method("ResetLevels", &LevelsManager::ResetLevels);
+  type.Check(&CheckLevels);
 }
 
 }  // namespace Swatfall::Utility

@@ -197,6 +197,8 @@ void AssetDatabase::ReadComponent(GameObject& go, const json& j, LoadContext& ct
     }
     f->read(c, it.value(), ctx, p + "/" + k);
   }
+  for (const TypeInfo* x = t; x; x = x->base)
+    if (x->check) ctx.AfterResolve([&c, check = x->check, p](LoadContext& c2) { check(c, c2, p); });
 }
 
 void AssetDatabase::ApplyOverrides(GameObject& go, const json& j, LoadContext& ctx, const std::string& p) {
@@ -423,6 +425,7 @@ std::string AssetDatabase::TemplateName(const GameObject* root) const {
 
 ContentErrors AssetDatabase::CheckAll() {
   ContentErrors errors;
+  SetFullChecks(true);
   for (const auto& s : SceneNames()) BuildScene(s, errors);
   std::error_code ec;
   fs::path tdir = root_ / "templates";

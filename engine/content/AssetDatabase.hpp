@@ -36,6 +36,11 @@ class AssetDatabase {
   /// Name under which a template root was loaded; empty for other objects.
   std::string TemplateName(const GameObject* root) const;
 
+  /// Whether loads apply every content rule, the ones about whole levels included (the game and
+  /// the checker do); off, a partial scene (a test's level filled in by code) still loads.
+  void SetFullChecks(bool on) { fullChecks_ = on; }
+  bool fullChecks() const { return fullChecks_; }
+
   /// settings.json (an empty object when there is none).
   const json& settings();
 
@@ -94,6 +99,7 @@ class AssetDatabase {
   std::unordered_map<const void*, std::string> names_;
   json settings_;
   bool settingsLoaded_ = false;
+  bool fullChecks_ = false;
 };
 
 }  // namespace Engine

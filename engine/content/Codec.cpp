@@ -120,6 +120,9 @@ void LoadContext::ResolveDeferred(const std::function<GameObject*(const std::str
     }
     d.resolve(go);
   }
+  auto checks = std::move(checks_);
+  checks_.clear();
+  for (auto& check : checks) check(*this);
 }
 
 bool ReadFloats(const json& j, float* out, int n, LoadContext& ctx, const std::string& p, int minCount) {

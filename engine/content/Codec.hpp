@@ -44,8 +44,11 @@ class LoadContext {
   void DeferRef(std::string path, std::string pointer, std::function<void(GameObject*)> resolve) {
     deferred_.push_back({std::move(path), std::move(pointer), std::move(resolve)});
   }
-  /// Resolves every deferred reference against `find`; unknown paths are errors.
+  /// Resolves every deferred reference against `find`; unknown paths are errors. Then runs the
+  /// checks queued by AfterResolve, in order.
   void ResolveDeferred(const std::function<GameObject*(const std::string&)>& find);
+  /// Runs `check` once every reference of the tree being loaded is resolved.
+  void AfterResolve(std::function<void(LoadContext&)> check) { checks_.push_back(std::move(check)); }
 
   // The rest of the scene a template instance is being placed in, for the error texts.
   std::string objectLabel;
@@ -60,6 +63,7 @@ class LoadContext {
   AssetDatabase* assets_;
   ContentErrors* errors_;
   std::vector<Deferred> deferred_;
+  std::vector<std::function<void(LoadContext&)>> checks_;
 };
 
 /// Source object -> its copy, for re-pointing references inside a copied tree.

@@ -69,6 +69,9 @@ struct TypeInfo {
   std::function<std::unique_ptr<Component>()> create;  // empty for abstract types
   std::vector<FieldInfo> fields;
   std::vector<MethodInfo> methods;
+  /// Content rules beyond field types (ranges, references of the right kind), run when the
+  /// component's scene or template has been read and its references resolved; base rules too.
+  std::function<void(const Component&, LoadContext&, const std::string& pointer)> check;
   // Which per-frame hooks the type overrides, so empty ones cost nothing.
   bool hasUpdate = true;
   bool hasLateUpdate = true;
@@ -233,6 +236,13 @@ class TypeBuilder {
         false,
         [fn](Component& c, const CallArg& a) { (static_cast<T&>(c).*fn)(detail::ArgAs<std::decay_t<A>>(a)); },
         {}});
+    return *this;
+  }
+  /// Content rules of this type: `fn(component, ctx, pointer)` reports faults with ctx.Error.
+  TypeBuilder& Check(void (*fn)(const T&, LoadContext&, const std::string&)) {
+    info_.check = [fn](const Component& c, LoadContext& ctx, const std::string& p) {
+      fn(static_cast<const T&>(c), ctx, p);
+    };
     return *this;
   }
   /// A timed routine started by name (StartCoroutine("Init")).

@@ -40,7 +40,16 @@ std::vector<App::StartHook>& StartHooks() {
   return hooks;
 }
 
+std::vector<std::pair<std::string, App::Command>>& Commands() {
+  static std::vector<std::pair<std::string, App::Command>> commands;
+  return commands;
+}
+
 }  // namespace
+
+void App::AddCommand(std::string option, Command command) {
+  Commands().emplace_back(std::move(option), std::move(command));
+}
 
 void App::RegisterOption(OptionSpec option) { Options().push_back(std::move(option)); }
 const std::vector<OptionSpec>& App::registeredOptions() { return Options(); }
@@ -84,6 +93,7 @@ int App::Start() {
   }
   if (!StartPlatform(&why)) return Fail(why);
   runtime_ = std::make_unique<Runtime>(options_.content);
+  runtime_->assets().SetFullChecks(true);
   if (script_) {
     // Made before the systems and the first scene, so their log lines and the load are traced.
     double frame = options_.headless ? options_.frameTime : kNominalFrameSeconds;
@@ -277,6 +287,8 @@ int RunApp(const std::vector<std::string>& args, std::ostream& out, std::ostream
   CommandLine cl = ParseCommandLine(args, App::registeredOptions(), out, err);
   if (!cl.options) return cl.exitStatus;
   if (cl.options->checkContent) return CheckContent(cl.options->content, out, err);
+  for (const auto& [option, command] : Commands())
+    if (cl.options->Has(option)) return command(*cl.options, out, err);
   // On the heap: in a browser page Run hands the frame loop to the browser and this call
   // unwinds without returning, while the app goes on being used.
   auto app = std::make_unique<App>(std::move(*cl.options), out, err);

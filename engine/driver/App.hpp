@@ -9,7 +9,8 @@
 //
 // Game code extends it without editing it: options (App::RegisterOption) and start hooks
 // (App::AddStartHook, run once the first scene is loaded) are registered before RunApp, for
-// example from a static initialiser next to the bot; script steps go to Driver::RegisterStep.
+// example from a static initialiser next to the bot; script steps go to Driver::RegisterStep;
+// whole tools that need no game window register a command (App::AddCommand).
 #include <functional>
 #include <iosfwd>
 #include <memory>
@@ -38,6 +39,10 @@ class App {
   static void RegisterOption(OptionSpec option);
   static const std::vector<OptionSpec>& registeredOptions();
   static void AddStartHook(StartHook hook);
+  /// A tool that runs instead of the game when its registered option is given (for example
+  /// --balance); it gets the parsed options and returns the exit status.
+  using Command = std::function<int(const AppOptions&, std::ostream& out, std::ostream& err)>;
+  static void AddCommand(std::string option, Command command);
 
   App(AppOptions options, std::ostream& out, std::ostream& err);
   ~App();

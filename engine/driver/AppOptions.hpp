@@ -10,6 +10,10 @@
 
 namespace Engine {
 
+/// Longest run a command line or a script may ask for: a day of game time. Anything longer is a
+/// typo, and would look like a hang.
+inline constexpr double kMaxGameSeconds = 24.0 * 60.0 * 60.0;
+
 struct AppOptions {
   bool headless = false;
   std::string scene = "Main";

@@ -18,6 +18,7 @@
 #include "engine/content/JsonText.hpp"
 #include "engine/content/Registry.hpp"
 #include "engine/core/Runtime.hpp"
+#include "engine/driver/AppOptions.hpp"
 #include "engine/driver/ObjectDump.hpp"
 #include "engine/platform/Input.hpp"
 #include "engine/platform/Log.hpp"
@@ -32,6 +33,8 @@ using ojson = nlohmann::ordered_json;
 
 constexpr double kDefaultDragSeconds = 0.5;
 constexpr double kMaxDragSeconds = 3600.0;
+// The script is checked before the run, without its frame time: a day at the usual 60 a second.
+constexpr long long kMaxScriptFrames = static_cast<long long>(kMaxGameSeconds) * 60;
 
 // ---- argument checks -----------------------------------------------------------------------
 
@@ -246,17 +249,20 @@ void AddTimeSteps(std::map<std::string, Driver::StepHandler, std::less<>>& t) {
   t["wait"] = Step(
       {},
       [](const json& s) {
-        return IsFiniteNumber(s["wait"]) && s["wait"].get<double>() >= 0
+        return IsFiniteNumber(s["wait"]) && s["wait"].get<double>() >= 0 &&
+                       s["wait"].get<double>() <= kMaxGameSeconds
                    ? ""
-                   : "\"wait\" needs seconds >= 0, got " + JsonPreview(s["wait"]);
+                   : "\"wait\" needs seconds >= 0 and at most 86400 (a day), got " + JsonPreview(s["wait"]);
       },
       [](Driver& d, const json& s) { d.RunSeconds(s["wait"].get<double>()); });
   t["frames"] = Step(
       {},
       [](const json& s) {
-        return s["frames"].is_number_integer() && s["frames"].get<long long>() >= 0
+        return s["frames"].is_number_integer() && s["frames"].get<long long>() >= 0 &&
+                       s["frames"].get<long long>() <= kMaxScriptFrames
                    ? ""
-                   : "\"frames\" needs a whole number >= 0, got " + JsonPreview(s["frames"]);
+                   : "\"frames\" needs a whole number from 0 to " + std::to_string(kMaxScriptFrames) +
+                         " (a day at 60 frames a second), got " + JsonPreview(s["frames"]);
       },
       [](Driver& d, const json& s) { d.RunFrames(s["frames"].get<long long>()); });
   t["quit"] = Step(

@@ -5,6 +5,7 @@
 #include <CLI/CLI.hpp>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <system_error>
 
 #include "engine/platform/Application.hpp"
@@ -14,6 +15,8 @@ namespace Engine {
 namespace {
 
 constexpr int kMaxScreenSide = 16384;
+constexpr double kMinFrameSeconds = 1e-6;
+constexpr double kMaxFrameSeconds = 1.0 / 3.0;
 
 bool ParseWhole(std::string_view s, long long& out) {
   auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
@@ -38,14 +41,15 @@ void AddCoreOptions(CLI::App& cli, AppOptions& o, RawOptions& raw) {
   cli.set_version_flag("--version", "swatfall " + Application::version());
   cli.add_flag("--headless", o.headless, "Run without a window, on a virtual clock");
   cli.add_option("--scene", o.scene, "First scene to load")->type_name("NAME")->capture_default_str();
-  cli.add_option("--content", raw.content, "Content folder (default: content next to the executable, else ../share/swatfall/content)")
+  cli.add_option("--content", raw.content,
+                 "Content folder (default: content next to the executable, else ../share/swatfall/content)")
       ->type_name("DIR");
   cli.add_option("--data-dir", raw.dataDir,
                  "Folder of the preference store (default: the user's data folder)")
       ->type_name("DIR");
   cli.add_option("--seed", raw.seed, "Seed of the random generator")->check(CLI::Range(0LL, 4294967295LL));
   cli.add_option("--frame-time", o.frameTime, "Headless frame time in seconds")
-      ->check(CLI::Range(1e-6, 1.0 / 3.0))
+      ->check(CLI::Range(kMinFrameSeconds, kMaxFrameSeconds))
       ->capture_default_str();
   cli.add_flag("--realtime", o.realtime, "Headless: run frames no faster than the wall clock");
   cli.add_option("--size", raw.size, "Headless screen size in pixels")
@@ -83,6 +87,23 @@ void AddExtraOptions(CLI::App& cli, const std::vector<OptionSpec>& extra, RawOpt
 
 /// Checks what CLI11 cannot and fills the derived members; "" when all is well.
 std::string Finish(CLI::App& cli, AppOptions& o, RawOptions& raw, const std::vector<OptionSpec>& extra) {
+  // An empty path would silently mean "the default" (for --data-dir the player's real folder).
+  for (const char* flag : {"--content", "--data-dir", "--script", "--screenshot"})
+    if (cli.count(flag) && cli.get_option(flag)->as<std::string>().empty())
+      return std::string(flag) + ": expected a path, got an empty text";
+  // NaN passes every range check; a frame time must be a real number of seconds.
+  if (!(o.frameTime >= kMinFrameSeconds && o.frameTime <= kMaxFrameSeconds))
+    return "--frame-time: expected seconds from 1e-06 to 0.333333, got " + std::to_string(o.frameTime);
+  if (o.frames > 0 && o.frames * (o.headless ? o.frameTime : 1.0 / 60.0) > kMaxGameSeconds)
+    return "--frames: " + std::to_string(o.frames) + " frames are more than a day of game time";
+  for (const OptionSpec& option : extra) {
+    if (option.kind != OptionSpec::Kind::Float || !cli.count("--" + option.name)) continue;
+    const std::string& text = raw.extra[option.name];
+    char* end = nullptr;
+    const double v = std::strtod(text.c_str(), &end);
+    if (end != text.c_str() + text.size() || !std::isfinite(v))
+      return "--" + option.name + ": expected a finite number, got \"" + text + "\"";
+  }
   if (!ParseScreenSize(raw.size, o.width, o.height))
     return "--size: expected WxH with whole numbers from 1 to " + std::to_string(kMaxScreenSide) +
            ", got \"" + raw.size + "\"";

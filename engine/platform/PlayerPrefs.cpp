@@ -103,16 +103,37 @@ bool MakeFolder(const fs::path& folder, std::string& error) {
     error = "cannot use " + folder.string() + " as the data folder: it is not a folder";
     return false;
   }
+  // The player's progress is theirs alone, also in a folder made by an older build or by hand.
+  // A shared folder (sticky, like /tmp) or someone else's is left as it is.
+  if (info.st_uid == ::geteuid() && !(info.st_mode & S_ISVTX) && (info.st_mode & 07777) != 0700)
+    ::chmod(folder.c_str(), 0700);
   return true;
 }
 
 enum class ReadResult { Ok, Missing, Failed };
 
 ReadResult ReadWholeFile(const fs::path& path, std::string& text, std::string& error) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat info;
+  if (::lstat(path.c_str(), &info) != 0) {
+    if (errno == ENOENT) return ReadResult::Missing;
+    error = "cannot be read: " + ErrnoText(errno);
+    return ReadResult::Failed;
+  }
+  // A FIFO would block open() for ever, a device never end; a link may lead anywhere.
+  if (!S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
+    error = "is not a regular file";
+    return ReadResult::Failed;
+  }
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
   if (fd < 0) {
     if (errno == ENOENT) return ReadResult::Missing;
     error = "cannot be read: " + ErrnoText(errno);
+    return ReadResult::Failed;
+  }
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    // Swapped for something else between the two looks; a folder still says what it is.
+    error = S_ISDIR(info.st_mode) ? "cannot be read: " + ErrnoText(EISDIR) : "is not a regular file";
+    ::close(fd);
     return ReadResult::Failed;
   }
   text.clear();
@@ -225,13 +246,48 @@ bool PrefsStore::Open(const fs::path& folder) {
     return false;
   }
   folder_ = folder;
+  LockFolder();
   Load();
   return true;
 }
 
+void PrefsStore::LockFolder() {
+  Unlock();
+  readOnly_ = false;
+  const fs::path lockFile = folder_ / kLockName;
+  lockFd_ = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+  if (lockFd_ < 0) return;  // no lock to be had (a read-only medium): save as before
+  // A record lock belongs to the process: reopening in the same game keeps it, and the kernel
+  // drops it when the game ends, however it ends.
+  struct flock whole {};
+  whole.l_type = F_WRLCK;
+  whole.l_whence = SEEK_SET;
+  if (::fcntl(lockFd_, F_SETLK, &whole) == 0 || (errno != EAGAIN && errno != EACCES)) return;
+  // Another game holds this folder. Playing on is what a player expects of a second window, but
+  // two writers would undo each other's progress: this one reads the store and never writes it.
+  ::close(lockFd_);
+  lockFd_ = -1;
+  readOnly_ = true;
+  Log::Warning("PlayerPrefs: another Swatfall is using " + folder_.string() +
+               "; this one plays on without saving progress or settings");
+}
+
+void PrefsStore::Unlock() {
+  if (lockFd_ >= 0) ::close(lockFd_);
+  lockFd_ = -1;
+}
+
+PrefsStore::~PrefsStore() { Unlock(); }
+
 void PrefsStore::Load() {
-  // A leftover from a save that was cut short; the real file is intact.
-  ::unlink((filePath().string() + kTmpSuffix).c_str());
+  // Leftovers of saves that were cut short; the real file is intact. Only the instance that
+  // holds the folder's lock may remove them: another one may be writing its own right now.
+  if (!readOnly_) {
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder_, ec))
+      if (entry.path().filename().string().rfind(std::string(kFileName) + kTmpSuffix, 0) == 0)
+        ::unlink(entry.path().c_str());
+  }
 
   std::string text, error;
   switch (ReadWholeFile(filePath(), text, error)) {
@@ -255,6 +311,8 @@ void PrefsStore::MoveAside(const std::string& reason) {
   const fs::path file = filePath();
   const fs::path aside = CorruptName(file);
   if (::rename(file.c_str(), aside.c_str()) == 0) {
+    struct stat info;
+    if (::lstat(aside.c_str(), &info) == 0 && !S_ISLNK(info.st_mode)) ::chmod(aside.c_str(), 0600);
     Log::Warning("PlayerPrefs: " + file.string() + " " + reason + "; moved it to " + aside.string() +
                  " and starting with default preferences");
   } else {
@@ -311,15 +369,19 @@ bool PrefsStore::Save() {
     Log::Error("PlayerPrefs: cannot save, the store has no data folder (Open failed or was not called)");
     return false;
   }
+  // The second instance on a folder was told so when it opened; its saves go nowhere.
+  if (readOnly_) return false;
   const fs::path file = filePath();
-  const fs::path tmp = file.string() + kTmpSuffix;
   const auto fail = [](const fs::path& path, const char* what, int err) {
     Log::Error("PlayerPrefs: cannot " + std::string(what) + " " + path.string() + ": " + ErrnoText(err));
     return false;
   };
 
-  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) return fail(tmp, "create", errno);
+  // A name of its own: two saves never share, truncate or delete each other's file.
+  std::string pattern = file.string() + kTmpSuffix + "-XXXXXX";
+  const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+  const fs::path tmp = pattern;
+  if (fd < 0) return fail(file.string() + kTmpSuffix + "-*", "create", errno);
   // fchmod: an old tmp file keeps its mode through O_TRUNC, and the umask may differ.
   int err = 0;
   if (::fchmod(fd, 0600) != 0 || !WriteAll(fd, Serialise()) || ::fsync(fd) != 0) err = errno;

@@ -7,15 +7,20 @@
 namespace Engine {
 
 /// String key to string value preferences kept in one file, `<folder>/prefs.json`: a JSON object,
-/// keys sorted, one key a line. Saving writes `prefs.json.tmp` (mode 0600), flushes it to disk and
-/// renames it over the old file, so a crash at any moment leaves either the old or the new file.
+/// keys sorted, one key a line. Saving writes a temporary file of its own name
+/// (`prefs.json.tmp-XXXXXX`, mode 0600), flushes it to disk and renames it over the old file, so
+/// a crash at any moment leaves either the old or the new file. One instance at a time owns the
+/// folder (an exclusive lock on `prefs.lock`); a second one reads but never saves.
 /// Keys and values are arbitrary UTF-8; bytes that are not valid UTF-8 are replaced by U+FFFD
 /// when set (with a warning), since JSON cannot carry them.
 class PrefsStore {
  public:
   static constexpr const char* kFileName = "prefs.json";
 
+  static constexpr const char* kLockName = "prefs.lock";
+
   PrefsStore() = default;
+  ~PrefsStore();
   PrefsStore(const PrefsStore&) = delete;
   PrefsStore& operator=(const PrefsStore&) = delete;
 
@@ -25,6 +30,9 @@ class PrefsStore {
   /// (with an error logged) only when the folder cannot be created or is not a folder.
   bool Open(const std::filesystem::path& folder);
   bool isOpen() const { return !folder_.empty(); }
+  /// True when another instance holds the folder's lock: this one reads the store and plays
+  /// on, but never writes it (Save returns false), as the warning at Open said.
+  bool readOnly() const { return readOnly_; }
   const std::filesystem::path& folder() const { return folder_; }
   std::filesystem::path filePath() const { return folder_ / kFileName; }
 
@@ -43,12 +51,16 @@ class PrefsStore {
 
  private:
   void Load();
+  void LockFolder();
+  void Unlock();
   void MoveAside(const std::string& reason);
   std::string Serialise() const;
 
   std::filesystem::path folder_;
   std::map<std::string, std::string> entries_;
   bool dirty_ = false;
+  bool readOnly_ = false;
+  int lockFd_ = -1;
 };
 
 /// The game's view of the current store. The runtime owns the store and sets it here; with no

@@ -8,6 +8,7 @@
 #include "engine/platform/Log.hpp"
 #include "game/paths/PathObject.hpp"
 #include "game/paths/PathObjectMove.hpp"
+#include "game/paths/PathRules.hpp"
 #include "game/paths/Paths.hpp"
 #include "game/play/GameManager.hpp"
 #include "utility/Bezier.hpp"
@@ -155,6 +156,7 @@ ENGINE_REGISTER(Path) {
   type.Method("Run", &Path::Run);
   type.Method("SetPause", &Path::SetPause);
   type.Routine("RunCourtine", &Path::RunCourtine);
+  type.Check(&CheckPath);
 }
 
 }  // namespace Swatfall::Game

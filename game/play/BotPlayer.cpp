@@ -1,5 +1,6 @@
 #include "game/play/BotPlayer.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -206,8 +207,11 @@ std::optional<BotPlayer::Report> BotPlayer::Step() {
     mistake_.reset();
     sighting_.reset();
     taps_ = 0;
+    spawned_.clear();
+    lastSpawnId_ = 0;
   }
   if (!GameManager::instance) throw BotFailure("the play screen closed before the level ended");
+  NoteSpawns();
   if (Result r = Outcome(); r != Result::PLAYING) return Finish(r, playStart_);
   if (time.unscaledTimeAsDouble() - unscaledPlayStart_ >= limit_) return Finish(Result::TIMEOUT, playStart_);
   TapStep();
@@ -252,6 +256,16 @@ void BotPlayer::TapStep() {
   nextLook_ = now + settings_.reaction;
 }
 
+void BotPlayer::NoteSpawns() {
+  // Looked at every frame: a creature lives for at least the frame it was spawned in.
+  std::vector<std::pair<int, PathObject*>> fresh;
+  for (PathObject* po : LivingCreatures(runtime_))
+    if (po->GetInstanceID() > lastSpawnId_) fresh.emplace_back(po->GetInstanceID(), po);
+  std::sort(fresh.begin(), fresh.end());
+  for (const auto& [id, po] : fresh) spawned_.push_back(po->gameObject().name());
+  if (!fresh.empty()) lastSpawnId_ = fresh.back().first;
+}
+
 bool BotPlayer::WantsMistake() const {
   const float m = settings_.mistakes;
   // No draw at all without mistakes, so a careful bot leaves the game's random sequence alone.
@@ -266,6 +280,7 @@ BotPlayer::Report BotPlayer::Finish(Result result, double playStart) const {
   r.result = result;
   r.seconds = runtime_.time().timeAsDouble() - playStart;
   r.taps = taps_;
+  r.spawned = spawned_;
   if (const GameManager* gm = GameManager::instance.get()) {
     r.score = gm->levelScore;
     r.lives = gm->currentLives;
@@ -300,7 +315,8 @@ nlohmann::ordered_json BotPlayer::ToJson(const Report& report) {
           {"score", report.score},
           {"stars", report.stars},
           {"lives", report.lives},
-          {"taps", report.taps}};
+          {"taps", report.taps},
+          {"spawned", report.spawned}};
 }
 
 }  // namespace Swatfall::Game

@@ -13,6 +13,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "engine/core/Math.hpp"
 #include "engine/core/Object.hpp"
@@ -56,6 +57,9 @@ class BotPlayer {
     int stars = 0;
     int lives = 0;
     int taps = 0;
+    /// Names of the creatures that came into play, in the order they were spawned: two runs
+    /// of a level with the same seed list the same names.
+    std::vector<std::string> spawned;
   };
 
   BotPlayer(Engine::Runtime& runtime, Settings settings) : runtime_(runtime), settings_(settings) {}
@@ -89,13 +93,14 @@ class BotPlayer {
   std::optional<Report> Step();
 
   static const char* ResultName(Result result);
-  /// {"level", "result", "seconds", "score", "stars", "lives", "taps"}.
+  /// {"level", "result", "seconds", "score", "stars", "lives", "taps", "spawned"}.
   static nlohmann::ordered_json ToJson(const Report& report);
 
  private:
   void TapStep();
   bool WantsMistake() const;
   Report Finish(Result result, double playStart) const;
+  void NoteSpawns();
 
   Engine::Runtime& runtime_;
   Settings settings_;
@@ -119,6 +124,9 @@ class BotPlayer {
   double limit_ = 0.0;
   double playStart_ = 0.0;
   double unscaledPlayStart_ = 0.0;
+  std::vector<std::string> spawned_;
+  /// Instance ids only grow, so creatures above this one are new since the last look.
+  int lastSpawnId_ = 0;
 };
 
 }  // namespace Swatfall::Game

@@ -250,5 +250,16 @@ TEST(BezierTest, FarAwayCurveStillEnds) {
   EXPECT_EQ(line.back(), (Vector3{1e8f + 64, 0, 0}));
 }
 
+TEST(BezierTest, OneHugeWayPointBoundsTheWork) {
+  // A way point at 1e18 (1e20 alike, with infinities) once meant about 2^24 points inserted mid-list:
+  // minutes, then no memory.
+  Bezier bezier;
+  bezier.Interpolate({{0, 0, 0}, {1e18f, 3, 0}, {4, -2, 0}}, 0.3f);
+  const Points line = bezier.GetDrawingPoints2();
+  EXPECT_LE(line.size(), 2u * 16384u + 1u);
+  EXPECT_EQ(line.front(), (Vector3{0, 0, 0}));
+  EXPECT_EQ(line.back(), (Vector3{4, -2, 0}));
+}
+
 }  // namespace
 }  // namespace Swatfall::Utility

@@ -189,7 +189,7 @@ class ResetGameTest : public DataManagerTest {
   LevelsManager* catalogue = nullptr;
 };
 
-TEST_F(ResetGameTest, ResetsTheLevelsAndDeletesBoostersAndMutesWithoutSavingTheDeletions) {
+TEST_F(ResetGameTest, ResetsTheLevelsAndDeletesBoostersAndMutesAndSavesOnce) {
   LogCapture log;
   DataManager::ResetGame();
   EXPECT_TRUE(log.Contains(LogLevel::Info, "Game data has been reset"));
@@ -213,11 +213,13 @@ TEST_F(ResetGameTest, ResetsTheLevelsAndDeletesBoostersAndMutesWithoutSavingTheD
   EXPECT_TRUE(DataManager::GetLevelsCompletedValue());
   EXPECT_EQ(temp.PlainValue("Swatfall-Level-4-isLocked"), "0");
 
-  // The deletions wait for the store's next save; the level writes did not.
-  EXPECT_TRUE(temp.store().dirty());
+  // The deletions are saved at once too: a hard kill right after the reset (as a phone does to
+  // a background game) must not bring the boosters and mute flags back.
+  EXPECT_FALSE(temp.store().dirty());
   temp.Restart();
-  EXPECT_EQ(DataManager::GetTimePauseCount(), 0);
-  EXPECT_TRUE(DataManager::GetMusicMuteValue());
+  EXPECT_EQ(DataManager::GetTimePauseCount(), -1);
+  EXPECT_FALSE(DataManager::GetMusicMuteValue());
+  EXPECT_FALSE(DataManager::GetSFXMuteValue());
   EXPECT_EQ(DataManager::GetLevelScore(1), 0);
   EXPECT_EQ(DataManager::GetLevelStars(2), Stars::ZERO);
 }

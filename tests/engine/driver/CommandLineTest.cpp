@@ -101,7 +101,15 @@ INSTANTIATE_TEST_SUITE_P(
         BadArgs{"SeedTooLarge", {"--seed", "4294967296"}, "--seed"},
         BadArgs{"LogLevel", {"--log-level", "loud"}, "--log-level: expected info, warning or error"},
         BadArgs{"FramesZero", {"--frames", "0"}, "--frames"},
-        BadArgs{"ScriptWithScreenshot", {"--script", "a.json", "--screenshot", "b.png"}, "--script"}),
+        BadArgs{"ScriptWithScreenshot", {"--script", "a.json", "--screenshot", "b.png"}, "--script"},
+        // An empty path would mean the default folder; NaN passes every range check.
+        BadArgs{"EmptyDataDir", {"--data-dir", ""}, "--data-dir: expected a path, got an empty text"},
+        BadArgs{"EmptyContent", {"--content", ""}, "--content: expected a path"},
+        BadArgs{"EmptyScript", {"--script", ""}, "--script: expected a path"},
+        BadArgs{"FrameTimeNaN", {"--frame-time", "nan"}, "--frame-time"},
+        BadArgs{"FramesBeyondADay",
+                {"--headless", "--frame-time", "0.25", "--frames", "400000"},
+                "--frames: 400000 frames are more than a day of game time"}),
     [](const testing::TestParamInfo<BadArgs>& i) { return i.param.name; });
 
 TEST(CommandLine, GameCodeAddsOptionsOfEachKind) {
@@ -117,9 +125,12 @@ TEST(CommandLine, GameCodeAddsOptionsOfEachKind) {
   EXPECT_FALSE(p.cl.options->Has("mistakes"));
   EXPECT_EQ(p.cl.options->Get("mistakes", "0"), "0");
 
-  Parsed bad = Parse({"--level", "twelve"}, extra);
-  EXPECT_EQ(bad.cl.exitStatus, 2);
-  EXPECT_NE(bad.err.find("--level"), std::string::npos) << bad.err;
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--level", "twelve"}, {"--reaction", "nan"}, {"--mistakes", "inf"}}) {
+    Parsed bad = Parse(args, extra);
+    EXPECT_EQ(bad.cl.exitStatus, 2) << args[1];
+    EXPECT_NE(bad.err.find(args[0]), std::string::npos) << bad.err;
+  }
 }
 
 }  // namespace

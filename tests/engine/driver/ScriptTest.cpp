@@ -24,6 +24,9 @@ TEST_P(ScriptUsage, IsRefusedNamingTheStep) {
   EXPECT_NE(error.find(GetParam().message), std::string::npos) << error;
 }
 
+// Deep, but within the reader's limit: the message must still be short.
+const std::string kDeepStep = std::string(200, '[') + std::string(200, ']');
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, ScriptUsage,
     testing::Values(
@@ -36,6 +39,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{"NegativeWait", R"([{"wait": -1}])", "step 0 (wait): \"wait\" needs seconds >= 0"},
         BadScript{"FractionalFrames", R"([{"frames": 1.5}])",
                   "step 0 (frames): \"frames\" needs a whole number"},
+        // Longer than a day of game time would look like a hang.
+        BadScript{"WaitBeyondADay", R"([{"wait": 1e12}])",
+                  "step 0 (wait): \"wait\" needs seconds >= 0 and at most 86400"},
+        BadScript{"FramesBeyondADay", R"([{"frames": 9000000000000000000}])",
+                  "\"frames\" needs a whole number from 0 to 5184000"},
+        BadScript{"DeepStep", kDeepStep.c_str(), "step 0: a step is an object, got [[[...]]]"},
         BadScript{"ShortPoint", R"([{"press": [1]}])", "step 0 (press): \"press\" needs a point [x, y]"},
         BadScript{"BadSpace", R"([{"tap": [1, 2], "space": "view"}])",
                   "\"space\" must be \"world\" or \"screen\""},
@@ -84,6 +93,12 @@ TEST(ScriptLoad, ReportsUnreadableFilesWithTheirName) {
   EXPECT_FALSE(Script::Load(broken, &error));
   EXPECT_NE(error.find("broken.json"), std::string::npos);
   EXPECT_NE(error.find("line 1"), std::string::npos) << error;
+  // /dev/zero never ends; a script is small.
+  EXPECT_FALSE(Script::Load("/dev/zero", &error));
+  EXPECT_EQ(error, "/dev/zero: is not a regular file");
+  auto huge = dir.Write("huge.json", "[" + std::string(Script::kMaxScriptBytes, ' ') + "]");
+  EXPECT_FALSE(Script::Load(huge, &error));
+  EXPECT_NE(error.find("huge.json: is larger than 4194304 bytes"), std::string::npos) << error;
 }
 
 }  // namespace

@@ -179,12 +179,17 @@ TEST_F(PrefsStoreTest, FolderIs0700AndFileIs0600WhateverTheUmask) {
   EXPECT_EQ(ModeOf(nested / "prefs.json"), 0600u);
 }
 
-TEST_F(PrefsStoreTest, ExistingFolderKeepsItsMode) {
+TEST_F(PrefsStoreTest, ExistingFolderIsMadePrivateAndMovedAsideFilesToo) {
   fs::create_directories(folder_);
-  ::chmod(folder_.c_str(), 0750);
+  ::chmod(folder_.c_str(), 0755);
+  WriteFile(folder_ / "prefs.json", "{\"abc\": 1e999}");
+  ::chmod((folder_ / "prefs.json").c_str(), 0644);
   PrefsStore store;
   ASSERT_TRUE(store.Open(folder_));
-  EXPECT_EQ(ModeOf(folder_), 0750u);
+  EXPECT_EQ(ModeOf(folder_), 0700u);
+  const auto aside = CorruptFiles(folder_);
+  ASSERT_EQ(aside.size(), 1u);
+  EXPECT_EQ(ModeOf(aside[0]), 0600u);
 }
 
 TEST_F(PrefsStoreTest, DamagedFileIsMovedAsideWithAWarning) {
@@ -201,6 +206,11 @@ TEST_F(PrefsStoreTest, DamagedFileIsMovedAsideWithAWarning) {
       {"null", "null", "holds a JSON null, not an object"},
       {"number value", "{\"ok\": \"1\", \"lives\": 3}", "has a value of type number for key \"lives\""},
       {"object value", "{\"a\": {\"b\": \"c\"}}", "has a value of type object for key \"a\""},
+      // Once an "internal error" at every start, until the player deleted the file by hand.
+      {"number beyond a double", "{\"abc\": 1e999}",
+       "is not valid JSON (invalid JSON at line 1, column 9: number"},
+      {"deep nesting", std::string(100000, '['),
+       "is not valid JSON (invalid JSON at line 1, column 257: lists"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -258,16 +268,21 @@ TEST_F(PrefsStoreTest, FailedSaveKeepsTheOldFileAndNamesThePath) {
   ASSERT_TRUE(store.Save());
   const std::string before = ReadFile(store.filePath());
 
-  const fs::path tmp = folder_ / "prefs.json.tmp";
-  fs::create_directories(tmp);  // blocks the temporary file, even for root
+  // A full folder where the file should be: the rename fails, even for root.
+  fs::rename(store.filePath(), folder_ / "kept.json");
+  fs::create_directories(store.filePath() / "inside");
   store.SetString("k", "new");
   LogCapture log;
   EXPECT_FALSE(store.Save());
-  EXPECT_TRUE(log.Contains(LogLevel::Error, tmp.string() + ": Is a directory"));
-  EXPECT_EQ(ReadFile(store.filePath()), before);
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "cannot replace " + store.filePath().string() + ": "))
+      << AllMessages(log);
   EXPECT_TRUE(store.dirty());
+  for (const auto& entry : fs::directory_iterator(folder_))
+    EXPECT_EQ(entry.path().filename().string().find("prefs.json.tmp"), std::string::npos) << "left behind";
 
-  fs::remove(tmp);
+  fs::remove_all(store.filePath());
+  fs::rename(folder_ / "kept.json", store.filePath());
+  EXPECT_EQ(ReadFile(store.filePath()), before);
   EXPECT_TRUE(store.Save());
   EXPECT_FALSE(store.dirty());
 }
@@ -282,6 +297,84 @@ TEST_F(PrefsStoreTest, LeftoverTemporaryFileIsIgnoredAndRemoved) {
   EXPECT_EQ(store.GetString("k"), "v");
   EXPECT_TRUE(log.entries().empty());
   EXPECT_FALSE(fs::exists(folder_ / "prefs.json.tmp"));
+}
+
+TEST_F(PrefsStoreTest, AFileThatIsNotRegularIsMovedAsideWithoutBlocking) {
+  fs::create_directories(folder_);
+  ASSERT_EQ(::mkfifo((folder_ / "prefs.json").c_str(), 0600), 0);  // open() would wait for ever
+  LogCapture log;
+  PrefsStore store;
+  ASSERT_TRUE(store.Open(folder_));
+  EXPECT_TRUE(log.Contains(LogLevel::Warning, "prefs.json is not a regular file; moved it to"))
+      << AllMessages(log);
+  EXPECT_EQ(CorruptFiles(folder_).size(), 1u);
+  store.SetString("k", "v");
+  EXPECT_TRUE(store.Save());
+}
+
+TEST_F(PrefsStoreTest, ASecondInstanceReadsButNeverWritesOrRemovesTheFirstOnesFiles) {
+  PrefsStore first;
+  ASSERT_TRUE(first.Open(folder_));
+  first.SetString("k", "first");
+  ASSERT_TRUE(first.Save());
+  WriteFile(folder_ / "prefs.json.tmp-inflight", "{");  // the first one's save in progress
+
+  // The second game is another process; its verdict comes back as the exit status.
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    LogCapture log;
+    PrefsStore second;
+    const bool ok =
+        second.Open(folder_) && second.readOnly() && second.GetString("k") == "first" &&
+        log.Contains(LogLevel::Warning, "another Swatfall is using " + folder_.string() +
+                                            "; this one plays on without saving progress or settings");
+    second.SetString("k", "second");
+    ::_exit(ok && !second.Save() ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_TRUE(fs::exists(folder_ / "prefs.json.tmp-inflight"));
+  EXPECT_EQ(ReadFile(first.filePath()), "{\n  \"k\": \"first\"\n}\n");
+  EXPECT_FALSE(first.readOnly());
+  first.SetString("k", "first again");
+  EXPECT_TRUE(first.Save());
+}
+
+// Two processes save in a loop on one folder: every file read back is whole.
+TEST_F(PrefsStoreTest, TwoProcessesOnOneFolderNeverTearTheFile) {
+  {
+    PrefsStore seed;  // gone before the children start, with its lock
+    ASSERT_TRUE(seed.Open(folder_));
+    seed.SetString("k", std::string(4000, 'a'));
+    ASSERT_TRUE(seed.Save());
+  }
+  std::vector<pid_t> children;
+  for (int c = 0; c < 2; ++c) {
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      PrefsStore store;
+      if (!store.Open(folder_)) ::_exit(1);
+      for (int i = 0; i < 200; ++i) {
+        store.SetString("k", std::string(4000 + i, 'b' + c));
+        store.Save();
+      }
+      ::_exit(0);
+    }
+    children.push_back(pid);
+  }
+  for (int i = 0; i < 200; ++i) {
+    const std::string text = ReadFile(folder_ / "prefs.json");
+    ASSERT_FALSE(text.empty()) << "torn at read " << i;
+    ASSERT_EQ(text.back(), '\n') << "torn at read " << i;
+  }
+  for (pid_t pid : children) {
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
 }
 
 // A process that is saving in a loop is killed at arbitrary moments; each time, the file must

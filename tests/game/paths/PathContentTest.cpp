@@ -36,7 +36,10 @@ TEST(PathContent, EveryAuthoredPathEntersAndLeavesOffScreen) {
       EXPECT_LT(std::fabs(p.x), 9.0f);
       EXPECT_LT(std::fabs(p.y), 13.0f);
     }
-    EXPECT_EQ(path->instantiateMode, Path::InstantiateMode::LOOP);
+    // One-wave paths open a level: their wave must come at once, for random levels to hand
+    // their creatures on while the level is still being played.
+    if (path->instantiateMode == Path::InstantiateMode::ONE_SHOT)
+      EXPECT_LE(path->delayBeforeInsantiate, 1.0f);
     EXPECT_GT(path->objectsSpeed, 0.0f);
     ++count;
   }

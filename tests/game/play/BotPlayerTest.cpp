@@ -276,6 +276,10 @@ TEST_F(BotFixture, WaitsForPlayThenTapsOneReactionApartUntilTheWin) {
   Creature("First", {1, 0}, 0);
   Creature("Second", {2, 0}, 0);
   PlayRecorder run(*this);
+  // A decoy that comes in after play opened, far from the middle.
+  run.step = [&] {
+    if (run.frame == run.openFrame + 5) Creature("Late", {-4, 8}, kDecoy);
+  };
   BotPlayer bot(rt, {.reaction = 0.5f, .mistakes = 0.0f, .seconds = 60.0});
   BotPlayer::Report report = bot.Play(std::ref(run));
 
@@ -307,7 +311,8 @@ TEST_F(BotFixture, WaitsForPlayThenTapsOneReactionApartUntilTheWin) {
                                                  {"score", 20},
                                                  {"stars", 2},
                                                  {"lives", 3},
-                                                 {"taps", 2}})
+                                                 {"taps", 2},
+                                                 {"spawned", {"Decoy", "First", "Second", "Late"}}})
                              .dump());
 }
 
