@@ -6,9 +6,11 @@
 
 #include "engine/content/JsonText.hpp"
 #include "engine/content/Registry.hpp"
+#include "engine/core/Cloner.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/RectTransform.hpp"
 #include "engine/core/Runtime.hpp"
+#include "engine/core/SceneQuery.hpp"
 
 namespace Engine {
 
@@ -33,26 +35,6 @@ bool SafeName(std::string_view name) {
     start = end + 1;
   }
   return name.find('\0') == std::string_view::npos;
-}
-
-// First object named `first` depth first among `roots`, then the rest of the path as children.
-GameObject* FindIn(const std::vector<GameObject*>& roots, const std::string& path) {
-  std::string first = path.substr(0, path.find('/'));
-  std::string rest = first.size() < path.size() ? path.substr(first.size() + 1) : std::string();
-  GameObject* found = nullptr;
-  auto visit = [&](auto& self, GameObject& g) -> void {
-    if (found) return;
-    if (g.name() == first) {
-      GameObject* t = rest.empty() ? &g : g.FindChild(rest);
-      if (t) {
-        found = t;
-        return;
-      }
-    }
-    for (const auto& ch : g.children()) self(self, *ch);
-  };
-  for (GameObject* r : roots) visit(visit, *r);
-  return found;
 }
 }  // namespace
 
@@ -322,12 +304,12 @@ std::unique_ptr<GameObject> AssetDatabase::BuildObject(const json& j, LoadContex
       ctx.Error(p + "/template", err);
       return nullptr;
     }
-    go = runtime_.CloneDetached(*t);
+    go = CloneTree(runtime_, *t);
   } else {
     std::string name = "GameObject";
     if (j.contains("name")) Codec<std::string>::Read(j["name"], name, ctx, p + "/name");
     bool rect = j.contains("rect");
-    go = runtime_.MakeDetachedObject(name, rect);
+    go = std::make_unique<GameObject>(runtime_, name, rect);
     if (rect) ReadTransform(*go, j["rect"], ctx, p + "/rect");
   }
   if (isInstance && j.contains("name")) {
@@ -368,7 +350,7 @@ std::vector<std::unique_ptr<GameObject>> AssetDatabase::BuildScene(std::string_v
       roots.push_back(std::move(go));
   std::vector<GameObject*> raw;
   for (auto& r : roots) raw.push_back(r.get());
-  ctx.ResolveDeferred([&](const std::string& path) { return FindIn(raw, path); });
+  ctx.ResolveDeferred([&](const std::string& path) { return FindPath(raw, path, false); });
   if (!errors.empty()) roots.clear();
   return roots;
 }
@@ -400,7 +382,7 @@ GameObject* AssetDatabase::Template(const std::string& name, std::string* error)
     root = BuildObject(j, ctx, "", 0);
   if (root) {
     std::vector<GameObject*> raw{root.get()};
-    ctx.ResolveDeferred([&](const std::string& path) { return FindIn(raw, path); });
+    ctx.ResolveDeferred([&](const std::string& path) { return FindPath(raw, path, false); });
   }
   loadingTemplates_.pop_back();
   if (!errs.empty() || !root) {

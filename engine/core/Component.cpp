@@ -1,8 +1,8 @@
 #include "engine/core/Component.hpp"
 
 #include "engine/content/Registry.hpp"
+#include "engine/core/Log.hpp"
 #include "engine/core/Runtime.hpp"
-#include "engine/platform/Log.hpp"
 
 namespace Engine {
 
@@ -23,7 +23,7 @@ const std::string& Component::typeName() const {
 void Component::SetEnabled(bool on) {
   if (enabled_ == on) return;
   enabled_ = on;
-  if (!destroyed()) runtime().OnEnabledChanged(*this);
+  if (!destroyed()) runtime().tree().OnEnabledChanged(*this);
 }
 
 bool Component::isActiveAndEnabled() const { return enabled_ && gameObject_->activeInHierarchy(); }

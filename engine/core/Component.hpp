@@ -82,6 +82,7 @@ class Component : public Object {
  private:
   friend class GameObject;
   friend class Runtime;
+  friend class SceneTree;
   friend class Scene;
   GameObject* gameObject_ = nullptr;
   const TypeInfo* type_ = nullptr;
@@ -89,8 +90,8 @@ class Component : public Object {
   bool awoken_ = false;
   bool started_ = false;
   bool enableNotified_ = false;  // OnEnable ran and OnDisable has not
-  bool destroying_ = false;
-  int treeIndex_ = 0;  // position in its scene's tree order, refreshed with the phase lists
+  bool destroying_ = false;      // OnDisable and OnDestroy have been dispatched
+  int treeIndex_ = 0;            // position in its scene's tree order, refreshed with the phase lists
 };
 
 }  // namespace Engine

@@ -37,7 +37,8 @@ void GameObject::SetTag(std::string t) {
 void GameObject::SetActive(bool on) {
   if (activeSelf_ == on) return;
   activeSelf_ = on;
-  runtime_->OnActiveChanged(*this);
+  if (scene_) scene_->MarkDirty();
+  runtime_->tree().Wake(*this);
 }
 
 GameObject* GameObject::FindChild(std::string_view path) const {
@@ -63,17 +64,7 @@ int GameObject::siblingIndex() const {
   return 0;
 }
 
-void GameObject::SetSiblingIndex(int index) {
-  auto* v = parent_ ? &parent_->children_ : (scene_ ? &scene_->roots_ : nullptr);
-  if (!v) return;
-  auto it = std::find_if(v->begin(), v->end(), [this](const auto& p) { return p.get() == this; });
-  if (it == v->end()) return;
-  auto owned = std::move(*it);
-  v->erase(it);
-  index = std::clamp(index, 0, static_cast<int>(v->size()));
-  v->insert(v->begin() + index, std::move(owned));
-  runtime_->OnHierarchyChanged(*this);
-}
+void GameObject::SetSiblingIndex(int index) { runtime_->tree().SetSiblingIndex(*this, index); }
 
 std::string GameObject::Path() const {
   std::string p = name_;
@@ -96,9 +87,7 @@ Component& GameObject::AddComponentNoWake(std::unique_ptr<Component> c, const Ty
 }
 
 Component& GameObject::AddComponent(std::unique_ptr<Component> c, const TypeInfo* type) {
-  Component& ref = AddComponentNoWake(std::move(c), type);
-  runtime_->OnComponentAdded(ref);
-  return ref;
+  return runtime_->tree().AddComponent(*this, std::move(c), type);
 }
 
 void GameObject::AdoptChildNoNotify(std::unique_ptr<GameObject> child) {

@@ -78,7 +78,7 @@ class GameObject final : public Object {
 
  private:
   friend class Runtime;
-  friend class Transform;
+  friend class SceneTree;
   friend class Scene;
 
   Runtime* runtime_;

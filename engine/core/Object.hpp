@@ -29,6 +29,7 @@ class Object {
   const std::shared_ptr<Liveness>& liveness() const { return liveness_; }
 
   friend class Runtime;
+  friend class SceneTree;
 
  protected:
   /// Called when destruction takes effect; the memory may live a little longer.

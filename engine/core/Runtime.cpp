@@ -4,10 +4,9 @@
 
 #include "engine/content/AssetDatabase.hpp"
 #include "engine/content/Registry.hpp"
-#include "engine/core/RectTransform.hpp"
-#include "engine/platform/Application.hpp"
-#include "engine/platform/Input.hpp"
-#include "engine/platform/Log.hpp"
+#include "engine/core/Cloner.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/SceneQuery.hpp"
 
 namespace Engine {
 
@@ -19,8 +18,8 @@ Runtime::Runtime(std::filesystem::path contentRoot)
     : contentRoot_(std::move(contentRoot)),
       routines_(time_),
       invoker_(time_),
+      tree_(*this, routines_, invoker_),
       assets_(std::make_unique<AssetDatabase>(*this, contentRoot_)),
-      input_(std::make_unique<Input>()),
       persistent_(std::make_unique<Scene>("DontDestroyOnLoad", 0)),
       active_(std::make_unique<Scene>("Untitled", sceneCounter_++)) {
   Registry::Instance().Finalize();
@@ -32,7 +31,7 @@ Runtime::~Runtime() {
   UnloadScene(active_);
   UnloadScene(persistent_);
   routines_.Collect();
-  FreeGraveyard();
+  tree_.FreeGraveyard();
   systems_.clear();
   if (current == this) current = nullptr;
 }
@@ -44,6 +43,7 @@ void Runtime::MakeCurrent() { current = this; }
 
 void Runtime::Frame(double rawSeconds) {
   MakeCurrent();
+  inFrame_ = true;
   time_.BeginFrame(rawSeconds);
   for (auto& s : systems_) s->OnBeginFrame();
   // Components that became active since the last frame start before their first fixed step.
@@ -58,12 +58,13 @@ void Runtime::Frame(double rawSeconds) {
   for (auto& s : systems_) s->OnRender();
   EndOfFrame();
   for (auto& s : systems_) s->OnEndFrame();
-  input_->EndFrame();
+  if (input_) input_->EndFrame();
+  inFrame_ = false;
   ApplySceneLoad();
 }
 
 void Runtime::Run(int frames, double frameSeconds) {
-  for (int i = 0; i < frames && !Application::quitRequested(); ++i) Frame(frameSeconds);
+  for (int i = 0; i < frames; ++i) Frame(frameSeconds);
 }
 
 void Runtime::RunFixedSteps() {
@@ -78,34 +79,14 @@ void Runtime::RunFixedSteps() {
   }
 }
 
-void Runtime::RunStarts() {
-  if (pendingStart_.empty()) return;
-  // Refresh tree indices, then start in tree order (persistent scene first).
-  persistent_->lists();
-  active_->lists();
-  std::vector<Component*> ready;
-  for (Component* c : pendingStart_)
-    if (!c->destroyed() && !c->started_ && c->isActiveAndEnabled()) ready.push_back(c);
-  std::stable_sort(ready.begin(), ready.end(), [](Component* a, Component* b) {
-    int sa = a->gameObject().scene() ? a->gameObject().scene()->order() : 0;
-    int sb = b->gameObject().scene() ? b->gameObject().scene()->order() : 0;
-    return sa != sb ? sa < sb : a->treeIndex_ < b->treeIndex_;
-  });
-  // Marked one at a time: an earlier Start may deactivate a later component, which then
-  // keeps waiting for its first active frame.
-  for (Component* c : ready) {
-    if (c->destroyed() || c->started_ || !c->isActiveAndEnabled()) continue;
-    c->started_ = true;
-    Guard("Start", c, [c] { c->Start(); });
-  }
-  std::erase_if(pendingStart_, [](Component* c) { return c->destroyed() || c->started_; });
-}
+void Runtime::RunStarts() { tree_.RunStarts(*persistent_, *active_); }
 
 void Runtime::RunPass(std::vector<Component*> Scene::Lists::*list, void (Component::*hook)()) {
   for (Scene* s : {persistent_.get(), active_.get()}) {
-    // The lists are only rebuilt between passes; objects added during this pass wait.
-    const std::vector<Component*> snapshot = s->lists().*list;
-    for (Component* c : snapshot) {
+    // Held, not copied: a rebuild during the pass makes new lists, and what the pass adds
+    // waits for the next one.
+    const auto held = s->listsForPass();
+    for (Component* c : (*held).*list) {
       if (c->destroyed() || !c->started_ || !c->enabled_ || !c->gameObject_->activeInHierarchy_) continue;
       try {
         (c->*hook)();
@@ -127,13 +108,7 @@ void Runtime::EndOfFrame() {
   for (auto& p : due)
     if (Object* o = p.target.get()) DestroyImmediate(o);
   routines_.Collect();
-  FreeGraveyard();
-}
-
-void Runtime::FreeGraveyard() {
-  // Nothing may keep pointing at freed components.
-  std::erase_if(pendingStart_, [](Component* c) { return c->destroyed(); });
-  graveyard_.clear();
+  tree_.FreeGraveyard();
 }
 
 // ---- scenes ----------------------------------------------------------------------------------
@@ -159,12 +134,17 @@ void Runtime::ApplySceneLoad() {
 Scene& Runtime::NewScene(std::string name) {
   UnloadScene(active_);
   routines_.Collect();
-  FreeGraveyard();
+  tree_.FreeGraveyard();
   active_ = std::make_unique<Scene>(std::move(name), sceneCounter_++);
   return *active_;
 }
 
 bool Runtime::LoadSceneNow(std::string_view name) {
+  if (inFrame_ || tree_.locked()) {
+    // Unloading now would free what the running pass or walk is still going over.
+    LoadScene(name);
+    return SceneExists(name);
+  }
   MakeCurrent();
   ContentErrors errors;
   auto roots = assets_->BuildScene(name, errors);
@@ -174,17 +154,10 @@ bool Runtime::LoadSceneNow(std::string_view name) {
   }
   for (auto& s : systems_) s->OnSceneUnloading(*active_);
   NewScene(std::string(name));
-  for (auto& r : roots) {
-    GameObject& go = *r;
-    SetSceneRecursive(go, active_.get());
-    active_->roots_.push_back(std::move(r));
-    (void)go;
-  }
-  active_->MarkDirty();
+  std::vector<GameObject*> placed;
+  for (auto& r : roots) placed.push_back(&tree_.Place(std::move(r), *active_, nullptr));
   // Awake and OnEnable over the whole scene once every object exists.
-  std::vector<GameObject*> on, off;
-  for (const auto& r : active_->roots_) CollectTransitions(*r, true, on, off);
-  Activate(on);
+  tree_.WakeAll(placed);
   for (auto& s : systems_) s->OnSceneLoaded(*active_);
   auto listeners = sceneLoaded_;
   for (auto& [id, fn] : listeners) {
@@ -207,9 +180,7 @@ void Runtime::RemoveSceneLoadedListener(int id) {
 }
 
 void Runtime::UnloadScene(std::unique_ptr<Scene>& s) {
-  if (!s) return;
-  // Reverse order, so later objects (which may point at earlier ones) go first.
-  while (!s->roots_.empty()) DestroyImmediate(s->roots_.back().get());
+  if (s) tree_.Unload(*s);
 }
 
 // ---- objects ---------------------------------------------------------------------------------
@@ -223,123 +194,9 @@ GameObject& Runtime::CreateObject(std::string name, GameObject* parent, bool rec
 }
 
 GameObject& Runtime::Adopt(std::unique_ptr<GameObject> goPtr, GameObject* parent) {
-  GameObject& go = *goPtr;
-  Scene* scene = parent ? parent->scene_ : active_.get();
-  go.isTemplate_ = false;
-  if (parent) {
-    go.parent_ = parent;
-    parent->children_.push_back(std::move(goPtr));
-  } else {
-    scene->roots_.push_back(std::move(goPtr));
-  }
-  SetSceneRecursive(go, scene);
-  OnHierarchyChanged(go);
-  Wake(go);
+  GameObject& go = tree_.Place(std::move(goPtr), *active_, parent);
+  tree_.Wake(go);
   return go;
-}
-
-void Runtime::SetSceneRecursive(GameObject& go, Scene* s) {
-  go.scene_ = s;
-  if (s) s->MarkDirty();
-  for (auto& ch : go.children_) SetSceneRecursive(*ch, s);
-}
-
-void Runtime::Wake(GameObject& root) {
-  std::vector<GameObject*> on, off;
-  bool parentActive = root.parent_ ? root.parent_->activeInHierarchy_ : (root.scene_ != nullptr);
-  CollectTransitions(root, parentActive, on, off);
-  Activate(on);
-  Deactivate(off);
-}
-
-void Runtime::CollectTransitions(GameObject& go, bool parentActive, std::vector<GameObject*>& on,
-                                 std::vector<GameObject*>& off) {
-  bool now = parentActive && go.activeSelf_ && go.scene_ && !go.isTemplate_ && !go.destroying_;
-  if (now != go.activeInHierarchy_) {
-    go.activeInHierarchy_ = now;
-    (now ? on : off).push_back(&go);
-  }
-  for (auto& ch : go.children_) CollectTransitions(*ch, now, on, off);
-}
-
-void Runtime::Activate(const std::vector<GameObject*>& objs) {
-  // Per object, per component: Awake (first time only) then OnEnable.
-  std::vector<Ref<GameObject>> refs(objs.begin(), objs.end());
-  for (auto& r : refs) {
-    GameObject* go = r.get();
-    if (!go) continue;
-    for (size_t i = 0; i < go->components_.size(); ++i) {
-      Component* c = go->components_[i].get();
-      if (c->destroyed() || !go->activeInHierarchy_) continue;
-      if (!c->awoken_) {
-        c->awoken_ = true;
-        pendingStart_.push_back(c);
-        Guard("Awake", c, [c] { c->Awake(); });
-      }
-      if (c->enabled_ && !c->enableNotified_ && !c->destroyed() && go->activeInHierarchy_) {
-        c->enableNotified_ = true;
-        Guard("OnEnable", c, [c] { c->OnEnable(); });
-      }
-    }
-  }
-}
-
-void Runtime::Deactivate(const std::vector<GameObject*>& objs) {
-  std::vector<Ref<GameObject>> refs(objs.begin(), objs.end());
-  for (auto& r : refs) {
-    GameObject* go = r.get();
-    if (!go) continue;
-    for (size_t i = 0; i < go->components_.size(); ++i) {
-      Component* c = go->components_[i].get();
-      routines_.StopAll(c);  // deactivation stops routines
-      if (c->enableNotified_) {
-        c->enableNotified_ = false;
-        Guard("OnDisable", c, [c] { c->OnDisable(); });
-      }
-    }
-  }
-}
-
-void Runtime::OnActiveChanged(GameObject& go) {
-  if (go.scene_) go.scene_->MarkDirty();
-  Wake(go);
-}
-
-void Runtime::OnEnabledChanged(Component& c) {
-  GameObject& go = c.gameObject();
-  if (go.scene_) go.scene_->BumpVersion();
-  if (!go.activeInHierarchy_) return;
-  if (c.enabled_) {
-    if (!c.awoken_) {
-      c.awoken_ = true;
-      pendingStart_.push_back(&c);
-      Guard("Awake", &c, [&c] { c.Awake(); });
-    }
-    if (!c.enableNotified_ && c.enabled_) {
-      c.enableNotified_ = true;
-      Guard("OnEnable", &c, [&c] { c.OnEnable(); });
-    }
-  } else if (c.enableNotified_) {
-    c.enableNotified_ = false;
-    Guard("OnDisable", &c, [&c] { c.OnDisable(); });
-  }
-}
-
-void Runtime::OnComponentAdded(Component& c) {
-  GameObject& go = c.gameObject();
-  if (go.scene_) go.scene_->MarkDirty();
-  if (!go.activeInHierarchy_) return;
-  c.awoken_ = true;
-  pendingStart_.push_back(&c);
-  Guard("Awake", &c, [&c] { c.Awake(); });
-  if (c.enabled_ && !c.destroyed() && go.activeInHierarchy_) {
-    c.enableNotified_ = true;
-    Guard("OnEnable", &c, [&c] { c.OnEnable(); });
-  }
-}
-
-void Runtime::OnHierarchyChanged(GameObject& go) {
-  if (go.scene_) go.scene_->MarkDirty();
 }
 
 void Runtime::Destroy(Object* obj, float delay) {
@@ -353,138 +210,31 @@ void Runtime::Destroy(Object* obj, float delay) {
 }
 
 void Runtime::DestroyImmediate(Object* obj) {
-  if (!obj || obj->destroyed()) return;
-  if (auto* go = dynamic_cast<GameObject*>(obj)) return DestroyObjectNow(*go);
-  if (auto* c = dynamic_cast<Component*>(obj)) {
-    if (dynamic_cast<Transform*>(c)) return Destroy(c);  // logs the refusal
-    return DestroyComponentNow(*c);
-  }
+  if (obj) tree_.DestroyNow(*obj);
 }
 
-void Runtime::TearDown(GameObject& go) {
-  // Children first, in reverse order; OnDisable then OnDestroy per component.
-  go.destroying_ = true;
-  for (size_t i = go.children_.size(); i-- > 0;) TearDown(*go.children_[i]);
-  for (size_t i = go.components_.size(); i-- > 0;) {
-    Component* c = go.components_[i].get();
-    if (c->destroyed()) continue;
-    routines_.StopAll(c);
-    invoker_.Cancel(*c);
-    if (c->enableNotified_) {
-      c->enableNotified_ = false;
-      Guard("OnDisable", c, [c] { c->OnDisable(); });
-    }
-    if (c->awoken_) Guard("OnDestroy", c, [c] { c->OnDestroy(); });
-  }
-  go.activeInHierarchy_ = false;
-}
+void Runtime::DontDestroyOnLoad(GameObject& go) { tree_.MoveRootToScene(go, *persistent_); }
 
-std::unique_ptr<GameObject> Runtime::Detach(GameObject& go) {
-  std::unique_ptr<GameObject> owned;
-  auto take = [&](std::vector<std::unique_ptr<GameObject>>& v) {
-    for (auto it = v.begin(); it != v.end(); ++it)
-      if (it->get() == &go) {
-        owned = std::move(*it);
-        v.erase(it);
-        return;
-      }
-  };
-  if (go.parent_)
-    take(go.parent_->children_);
-  else if (go.scene_)
-    take(go.scene_->roots_);
-  if (go.scene_) go.scene_->MarkDirty();
-  go.parent_ = nullptr;
-  return owned;
-}
-
-void Runtime::DestroyObjectNow(GameObject& go) {
-  if (go.destroying_) return;
-  TearDown(go);
-  // Handles empty now; the memory lives to the end of the frame, since a pass may still be
-  // walking over it.
-  auto mark = [](auto& self, GameObject& g) -> void {
-    for (auto& c : g.components_) c->MarkDestroyed();
-    for (auto& ch : g.children_) self(self, *ch);
-    g.MarkDestroyed();
-  };
-  mark(mark, go);
-  auto owned = Detach(go);
-  if (owned) graveyard_.push_back(std::move(owned));
-}
-
-void Runtime::DestroyComponentNow(Component& c) {
-  GameObject& go = c.gameObject();
-  routines_.StopAll(&c);
-  invoker_.Cancel(c);
-  if (c.enableNotified_) {
-    c.enableNotified_ = false;
-    Guard("OnDisable", &c, [&c] { c.OnDisable(); });
-  }
-  if (c.awoken_) Guard("OnDestroy", &c, [&c] { c.OnDestroy(); });
-  c.MarkDestroyed();
-  for (auto it = go.components_.begin(); it != go.components_.end(); ++it)
-    if (it->get() == &c) {
-      graveyard_.push_back(std::move(*it));
-      go.components_.erase(it);
-      break;
-    }
-  if (go.scene_) go.scene_->MarkDirty();
-}
-
-void Runtime::DontDestroyOnLoad(GameObject& go) {
-  GameObject* root = &go;
-  while (root->parent_) root = root->parent_;
-  if (root->scene_ == persistent_.get() || !root->scene_) return;
-  auto owned = Detach(*root);
-  if (!owned) return;
-  persistent_->roots_.push_back(std::move(owned));
-  SetSceneRecursive(*root, persistent_.get());
-}
-
-Scene* Runtime::SceneOf(GameObject& go) const { return go.scene_; }
+// ---- lookups ---------------------------------------------------------------------------------
 
 void Runtime::ForEachObject(const std::function<void(GameObject&)>& fn) const {
   auto visit = [&](auto& self, GameObject& g) -> void {
     if (g.destroyed()) return;
     fn(g);
-    for (size_t i = 0; i < g.children_.size(); ++i) self(self, *g.children_[i]);
+    for (size_t i = 0; i < g.children().size(); ++i) self(self, *g.children()[i]);
   };
   for (Scene* s : {active_.get(), persistent_.get()})
-    for (size_t i = 0; i < s->roots_.size(); ++i) visit(visit, *s->roots_[i]);
+    for (size_t i = 0; i < s->roots().size(); ++i) visit(visit, *s->roots()[i]);
 }
-
-namespace {
-GameObject* FindPath(const std::vector<std::unique_ptr<GameObject>>& roots, std::string_view path,
-                     bool activeOnly) {
-  std::string_view first = path.substr(0, path.find('/'));
-  std::string_view rest = first.size() < path.size() ? path.substr(first.size() + 1) : std::string_view{};
-  // Depth first: the first object named `first` anywhere, then the rest as children.
-  GameObject* found = nullptr;
-  auto visit = [&](auto& self, GameObject& g) -> void {
-    if (found || g.destroyed() || (activeOnly && !g.activeInHierarchy())) return;
-    if (g.name() == first) {
-      GameObject* t = rest.empty() ? &g : g.FindChild(rest);
-      if (t && (!activeOnly || t->activeInHierarchy())) {
-        found = t;
-        return;
-      }
-    }
-    for (size_t i = 0; i < g.children().size() && !found; ++i) self(self, *g.children()[i]);
-  };
-  for (size_t i = 0; i < roots.size() && !found; ++i) visit(visit, *roots[i]);
-  return found;
-}
-}  // namespace
 
 GameObject* Runtime::Find(std::string_view name) const {
-  if (GameObject* g = FindPath(active_->roots_, name, true)) return g;
-  return FindPath(persistent_->roots_, name, true);
+  if (GameObject* g = FindPath(active_->roots(), name, true)) return g;
+  return FindPath(persistent_->roots(), name, true);
 }
 
 GameObject* Runtime::FindAny(std::string_view path) const {
-  if (GameObject* g = FindPath(active_->roots_, path, false)) return g;
-  return FindPath(persistent_->roots_, path, false);
+  if (GameObject* g = FindPath(active_->roots(), path, false)) return g;
+  return FindPath(persistent_->roots(), path, false);
 }
 
 std::vector<GameObject*> Runtime::FindGameObjectsWithTag(std::string_view tag) const {
@@ -510,65 +260,13 @@ std::vector<Component*> Runtime::FindComponentsByTypeName(std::string_view typeN
 
 // ---- copies ----------------------------------------------------------------------------------
 
-GameObject* Runtime::CloneTree(const GameObject& src, CloneMap& map,
-                               std::vector<std::pair<const Component*, Component*>>& comps) {
-  bool rect = src.transform().isRect();
-  auto owned = MakeDetachedObject(src.name(), rect);
-  GameObject* dst = owned.release();  // re-owned by the caller's tree below
-  dst->tag_ = src.tag_;
-  dst->layer_ = src.layer_;
-  dst->activeSelf_ = src.activeSelf_;
-  map[&src] = dst;
-  dst->transform().CopyFrom(src.transform());
-  map[&src.transform()] = &dst->transform();
-  for (const auto& c : src.components_) {
-    if (c.get() == src.transform_ || c->destroyed()) continue;
-    const TypeInfo* t = c->type();
-    if (!t || !t->create) {
-      Log::Warning("Cannot copy component " + c->typeName() + " of \"" + src.Path() +
-                   "\": it is not registered");
-      continue;
-    }
-    auto copy = t->create();
-    Component* cp = copy.get();
-    cp->enabled_ = c->enabled_;
-    dst->AddComponentNoWake(std::move(copy), t);
-    map[c.get()] = cp;
-    comps.emplace_back(c.get(), cp);
-  }
-  for (const auto& ch : src.children_) {
-    GameObject* cc = CloneTree(*ch, map, comps);
-    cc->parent_ = dst;
-    dst->children_.emplace_back(cc);
-  }
-  return dst;
-}
-
 std::unique_ptr<GameObject> Runtime::CloneDetached(const GameObject& original) {
-  CloneMap map;
-  std::vector<std::pair<const Component*, Component*>> comps;
-  std::unique_ptr<GameObject> root(CloneTree(original, map, comps));
-  for (auto& [s, d] : comps)
-    for (const FieldInfo* f : s->type()->AllFields()) {
-      f->copy(*s, *d);
-      f->remap(*d, map);
-    }
-  return root;
+  return CloneTree(*this, original);
 }
 
-GameObject* Runtime::AttachCopy(std::unique_ptr<GameObject> root, Transform* parent) {
-  GameObject* parentGo = parent ? &parent->gameObject() : nullptr;
-  GameObject& go = *root;
-  Scene* scene = parentGo ? parentGo->scene_ : active_.get();
-  if (parentGo) {
-    go.parent_ = parentGo;
-    parentGo->children_.push_back(std::move(root));
-  } else {
-    scene->roots_.push_back(std::move(root));
-  }
-  SetSceneRecursive(go, scene);
-  go.transform().MarkChangedFromRuntime();
-  return &go;
+GameObject* Runtime::PlaceCopy(std::unique_ptr<GameObject> copy, Transform* parent) {
+  GameObject& go = tree_.Place(std::move(copy), *active_, parent ? &parent->gameObject() : nullptr);
+  return go.destroyed() ? nullptr : &go;
 }
 
 GameObject* Runtime::Instantiate(const GameObject& original, Transform* parent, bool worldPositionStays) {
@@ -579,15 +277,16 @@ GameObject* Runtime::Instantiate(const GameObject& original, Transform* parent, 
   MakeCurrent();
   Vector3 worldPos = original.transform().position();
   Vector3 worldEuler = original.transform().eulerAngles();
-  auto root = CloneDetached(original);
+  auto root = CloneTree(*this, original);
   root->SetName(original.name() + "(Clone)");
-  GameObject& go = *AttachCopy(std::move(root), parent);
+  GameObject* go = PlaceCopy(std::move(root), parent);
+  if (!go) return nullptr;
   if (worldPositionStays) {
-    go.transform().SetPosition(worldPos);
-    go.transform().SetEulerAngles(worldEuler);
+    go->transform().SetPosition(worldPos);
+    go->transform().SetEulerAngles(worldEuler);
   }
-  Wake(go);
-  return go.destroyed() ? nullptr : &go;
+  tree_.Wake(*go);
+  return go->destroyed() ? nullptr : go;
 }
 
 GameObject* Runtime::Instantiate(const GameObject& original, Vector3 position, Vector3 euler,
@@ -598,13 +297,14 @@ GameObject* Runtime::Instantiate(const GameObject& original, Vector3 position, V
   }
   // Placed in world space before it wakes, so Awake sees the final position.
   MakeCurrent();
-  auto root = CloneDetached(original);
+  auto root = CloneTree(*this, original);
   root->SetName(original.name() + "(Clone)");
-  GameObject& go = *AttachCopy(std::move(root), parent);
-  go.transform().SetPosition(position);
-  go.transform().SetEulerAngles(euler);
-  Wake(go);
-  return go.destroyed() ? nullptr : &go;
+  GameObject* go = PlaceCopy(std::move(root), parent);
+  if (!go) return nullptr;
+  go->transform().SetPosition(position);
+  go->transform().SetEulerAngles(euler);
+  tree_.Wake(*go);
+  return go->destroyed() ? nullptr : go;
 }
 
 }  // namespace Engine

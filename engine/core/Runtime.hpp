@@ -1,10 +1,13 @@
 #pragma once
-// The engine's context: owns the scenes, time, routines, delayed calls, assets and the systems
-// (physics, animation, rendering, UI input, audio), and runs the frame loop.
+// The engine's context: owns the scenes, the scene tree, time, routines, delayed calls, assets
+// and the systems (physics, animation, rendering, UI input, audio), runs the frame loop and
+// loads scenes.
 //
-// One frame: input; fixed steps (0.02 s each, accumulated: FixedUpdate, then the physics
-// step); pending Starts; Update; delayed calls that are due; routines that are due; animators;
-// LateUpdate; render; end-of-frame destruction; then a requested scene load.
+// One frame: systems begin the frame (input arrives between frames); pending Starts; fixed
+// steps (0.02 s each, accumulated: FixedUpdate, then the physics step); pending Starts again
+// (for what the fixed steps woke); Update; delayed calls that are due; routines that are due;
+// animators; LateUpdate; render; end-of-frame destruction; the input's this-frame flags are
+// cleared; then a requested scene load.
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -13,9 +16,12 @@
 #include <vector>
 
 #include "engine/content/Codec.hpp"
+#include "engine/core/FrameInput.hpp"
 #include "engine/core/GameObject.hpp"
+#include "engine/core/Log.hpp"
 #include "engine/core/Math.hpp"
 #include "engine/core/Scene.hpp"
+#include "engine/core/SceneTree.hpp"
 #include "engine/time/Invoker.hpp"
 #include "engine/time/RoutineScheduler.hpp"
 #include "engine/time/Time.hpp"
@@ -23,7 +29,7 @@
 namespace Engine {
 
 class AssetDatabase;
-class Input;
+class Input;  // engine/platform/Input.hpp
 
 /// A part of the engine that takes part in the frame loop. Added in the order they run.
 class System {
@@ -55,7 +61,14 @@ class Runtime {
   RoutineScheduler& routines() { return routines_; }
   Invoker& invoker() { return invoker_; }
   AssetDatabase& assets() { return *assets_; }
-  Input& input() { return *input_; }
+  SceneTree& tree() { return tree_; }
+  /// The pointer and back key. The state type belongs to the platform layer: include
+  /// engine/platform/Input.hpp where it is read. Made on first use.
+  template <class I = Input>
+  I& input() {
+    if (!input_) input_ = std::make_unique<FrameInputOf<I>>();
+    return static_cast<FrameInputOf<I>&>(*input_).state;
+  }
 
   // Systems: owned; each frame they run in the order added.
   template <class T>
@@ -74,7 +87,7 @@ class Runtime {
   // ---- frame loop ----
   /// Runs one whole frame that lasted `rawSeconds`.
   void Frame(double rawSeconds);
-  /// Runs `frames` frames on a fixed step.
+  /// Runs exactly `frames` frames on a fixed step (the app's own loop watches for quitting).
   void Run(int frames, double frameSeconds = 1.0 / 60.0);
 
   // ---- scenes ----
@@ -84,7 +97,8 @@ class Runtime {
   /// are reported to the log and change nothing.
   void LoadScene(std::string_view name);
   /// Loads a scene now (start-up and tests). Returns false, with the errors logged, when the
-  /// scene is missing or broken.
+  /// scene is missing or broken. Asked from inside a frame, it loads at the end of the frame,
+  /// as LoadScene does, since the scene cannot go while its objects are running.
   bool LoadSceneNow(std::string_view name);
   bool SceneExists(std::string_view name) const;
   /// Raised after a scene's objects are created and awake, before their Start.
@@ -107,7 +121,8 @@ class Runtime {
                           bool worldPositionStays = false);
   /// Destroys at the end of this frame, or `delay` seconds of game time from now.
   void Destroy(Object* obj, float delay = 0.0f);
-  /// Destroys now: OnDisable and OnDestroy run, handles empty at once.
+  /// Destroys now: OnDisable and OnDestroy run, handles empty at once. Asked from inside an
+  /// OnDisable or OnDestroy of a destruction, it happens right after that destruction.
   void DestroyImmediate(Object* obj);
   /// Moves the object (a root, or the root above it) to the persistent scene.
   void DontDestroyOnLoad(GameObject& go);
@@ -127,14 +142,10 @@ class Runtime {
   /// Calls fn on every object of the loaded scenes, persistent scene first, depth first.
   void ForEachObject(const std::function<void(GameObject&)>& fn) const;
 
-  // Called by GameObject and Component.
-  void OnActiveChanged(GameObject& go);
-  void OnEnabledChanged(Component& c);
-  void OnComponentAdded(Component& c);
-  void OnHierarchyChanged(GameObject& go);
-  /// The template objects made by the content loader live outside every scene.
+  /// An object outside every scene (templates, trees being built).
   std::unique_ptr<GameObject> MakeDetachedObject(std::string name, bool rect);
-  /// Puts a detached object into the active scene (or under `parent`), then wakes it.
+  /// Puts a detached object into the active scene (or under `parent`), then wakes it. Refused
+  /// (the object reads as destroyed) under an object being destroyed or in a scene being unloaded.
   GameObject& Adopt(std::unique_ptr<GameObject> go, GameObject* parent);
 
   /// Guards a call into game code: an error is logged and the frame goes on.
@@ -150,48 +161,28 @@ class Runtime {
   void RunStarts();
   void RunPass(std::vector<Component*> Scene::Lists::*list, void (Component::*hook)());
   void EndOfFrame();
-  void FreeGraveyard();
   void ApplySceneLoad();
-  void Wake(GameObject& root);
-  void CollectTransitions(GameObject& go, bool parentActive, std::vector<GameObject*>& on,
-                          std::vector<GameObject*>& off);
-  void Deactivate(const std::vector<GameObject*>& objs);
-  void Activate(const std::vector<GameObject*>& objs);
-  void DestroyObjectNow(GameObject& go);
-  void DestroyComponentNow(Component& c);
-  void TearDown(GameObject& go);
-  void SetSceneRecursive(GameObject& go, Scene* s);
   void UnloadScene(std::unique_ptr<Scene>& s);
-  Scene* SceneOf(GameObject& go) const;
-  std::unique_ptr<GameObject> Detach(GameObject& go);
-  GameObject* AttachCopy(std::unique_ptr<GameObject> root, Transform* parent);
-  GameObject* CloneTree(const GameObject& src, CloneMap& map,
-                        std::vector<std::pair<const Component*, Component*>>& comps);
+  GameObject* PlaceCopy(std::unique_ptr<GameObject> copy, Transform* parent);
 
   std::filesystem::path contentRoot_;
   Time time_;
   RoutineScheduler routines_;
   Invoker invoker_;
+  SceneTree tree_;
   std::unique_ptr<AssetDatabase> assets_;
-  std::unique_ptr<Input> input_;
+  std::unique_ptr<FrameInput> input_;
   std::vector<std::unique_ptr<System>> systems_;
+  int sceneCounter_ = 1;  // before the scenes: their constructors draw from it
   std::unique_ptr<Scene> persistent_;
   std::unique_ptr<Scene> active_;
-  int sceneCounter_ = 1;
   std::string pendingScene_;
   std::vector<std::pair<int, std::function<void(Scene&)>>> sceneLoaded_;
   int nextListener_ = 1;
   std::vector<PendingDestroy> pendingDestroy_;
-  std::vector<std::unique_ptr<Object>> graveyard_;
-  std::vector<Component*> pendingStart_;
   double fixedAccumulator_ = 0.0;
+  bool inFrame_ = false;
 };
-
-}  // namespace Engine
-
-#include "engine/platform/Log.hpp"
-
-namespace Engine {
 
 template <class F>
 void Runtime::Guard(const char* what, Component* c, F&& f) {

@@ -22,14 +22,21 @@ void Scene::Collect(GameObject& go, Scene::Lists& l, int& index) {
 
 const Scene::Lists& Scene::lists() {
   if (dirty_) {
-    lists_.all.clear();
-    lists_.update.clear();
-    lists_.lateUpdate.clear();
-    lists_.fixedUpdate.clear();
+    // A pass still holding the old lists keeps them; otherwise their storage is reused.
+    if (lists_.use_count() > 1) lists_ = std::make_shared<Lists>();
+    lists_->all.clear();
+    lists_->update.clear();
+    lists_->lateUpdate.clear();
+    lists_->fixedUpdate.clear();
     int index = 0;
-    for (const auto& r : roots_) Collect(*r, lists_, index);
+    for (const auto& r : roots_) Collect(*r, *lists_, index);
     dirty_ = false;
   }
+  return *lists_;
+}
+
+std::shared_ptr<const Scene::Lists> Scene::listsForPass() {
+  lists();
   return lists_;
 }
 

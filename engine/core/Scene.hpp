@@ -37,18 +37,24 @@ class Scene {
   };
   /// The phase lists, rebuilt first when the tree changed.
   const Lists& lists();
+  /// The same lists, kept alive for a pass that walks them: a rebuild during the pass makes
+  /// new lists and leaves these as they are, so passes never copy them.
+  std::shared_ptr<const Lists> listsForPass();
   int order() const { return order_; }
+  /// True from the start of its unload: nothing may enter it any more.
+  bool unloading() const { return unloading_; }
 
  private:
   friend class Runtime;
+  friend class SceneTree;
   friend class GameObject;
-  friend class Transform;
   static void Collect(GameObject& go, Lists& l, int& index);
   std::string name_;
   int order_;
   std::vector<std::unique_ptr<GameObject>> roots_;
-  Lists lists_;
+  std::shared_ptr<Lists> lists_ = std::make_shared<Lists>();
   bool dirty_ = true;
+  bool unloading_ = false;
   unsigned long long version_ = 0;
 };
 

@@ -2,7 +2,6 @@
 
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Runtime.hpp"
-#include "engine/core/Scene.hpp"
 
 namespace Engine {
 
@@ -100,53 +99,7 @@ Transform* Transform::parent() const {
 
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   GameObject& go = gameObject();
-  if (newParent == parent()) return;
-  for (Transform* p = newParent; p; p = p->parent())
-    if (p == this) return;  // would make a cycle
-  Vector3 wp = position();
-  Vector3 we = eulerAngles();
-  Vector3 ws = lossyScale();
-  Runtime& rt = go.runtime();
-  std::unique_ptr<GameObject> owned;
-  auto take = [&](std::vector<std::unique_ptr<GameObject>>& v) {
-    for (auto it = v.begin(); it != v.end(); ++it)
-      if (it->get() == &go) {
-        owned = std::move(*it);
-        v.erase(it);
-        return;
-      }
-  };
-  Scene* oldScene = go.scene_;
-  if (go.parent_)
-    take(go.parent_->children_);
-  else if (oldScene)
-    take(oldScene->roots_);
-  if (!owned) return;
-  if (oldScene) oldScene->MarkDirty();
-  Scene* newScene = newParent ? newParent->gameObject().scene_ : (oldScene ? oldScene : &rt.activeScene());
-  if (newParent) {
-    go.parent_ = &newParent->gameObject();
-    newParent->gameObject().children_.push_back(std::move(owned));
-  } else {
-    go.parent_ = nullptr;
-    newScene->roots_.push_back(std::move(owned));
-  }
-  // Everything below moves with it.
-  auto setScene = [](auto& self, GameObject& g, Scene* s) -> void {
-    g.scene_ = s;
-    for (auto& ch : g.children_) self(self, *ch, s);
-  };
-  setScene(setScene, go, newScene);
-  if (newScene) newScene->MarkDirty();
-  MarkChanged();
-  if (worldPositionStays) {
-    SetPosition(wp);
-    SetEulerAngles(we);
-    Vector3 ps = newParent ? newParent->lossyScale() : Vector3{1, 1, 1};
-    auto div = [](float a, float b) { return b != 0.0f ? a / b : a; };
-    SetLocalScale({div(ws.x, ps.x), div(ws.y, ps.y), div(ws.z, ps.z)});
-  }
-  rt.OnActiveChanged(go);
+  go.runtime().tree().SetParent(go, newParent ? &newParent->gameObject() : nullptr, worldPositionStays);
 }
 
 size_t Transform::childCount() const { return gameObject().childCount(); }

@@ -17,6 +17,7 @@
 #include "engine/platform/Host.hpp"
 #include "engine/platform/Input.hpp"
 #include "engine/platform/Random.hpp"
+#include "engine/platform/RealClock.hpp"
 #include "engine/platform/Screen.hpp"
 #include "engine/render/Window.hpp"
 #include "engine/time/Time.hpp"

@@ -56,6 +56,12 @@ class Collider2D : public Component {
     unsigned long long seenVersion = 0;
     std::array<Vector2, 4> bodyCorners{};  // the corners the fixture was built from, body frame
     bool warned = false;                   // a bad shape is reported once
+    int dirtySlot = -1;                    // index in the system's dirty list while dirty
+    // A shape on a body that is not dynamic is found through the system's query tree, not the
+    // world: moving it there costs no pair search.
+    int proxy = -1;  // in the query tree of world `proxyKey`; -1 when none
+    int proxyKey = -1;
+    std::array<Vector2, 4> worldCorners{};  // as in that tree, running round the box
   };
   Link link_;
   Vector2 offset_{};

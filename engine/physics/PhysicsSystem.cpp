@@ -25,6 +25,7 @@ namespace {
 constexpr float kFriction = 0.4f;
 constexpr float kQueryHalfSize = 0.0001f;
 constexpr float kCornerTolerance = 1e-5f;
+constexpr float kTreeMargin = 0.4f;  // world units around a shape's box in the query tree
 
 b2Vec2 ToB2(Vector2 v) { return {v.x, v.y}; }
 Vector2 FromB2(const b2Vec2& v) { return {v.x, v.y}; }
@@ -79,6 +80,20 @@ void ToBodyFrame(const Transform& shape, const Transform* bodyTransform, std::ar
   }
 }
 
+/// O(1) removal from an unordered list whose items know their index (`slotOf`); -1 is "not in it".
+template <class T, class SlotOf>
+void SwapRemove(std::vector<T*>& list, int& slot, SlotOf slotOf) {
+  if (slot < 0) return;
+  const int at = slot;
+  slot = -1;
+  T* last = list.back();
+  list.pop_back();
+  if (at < static_cast<int>(list.size())) {  // it was not the last one
+    list[static_cast<size_t>(at)] = last;
+    slotOf(*last) = at;
+  }
+}
+
 std::string Describe(const Component& c) { return c.typeName() + " on \"" + c.gameObject().Path() + "\""; }
 
 }  // namespace
@@ -107,8 +122,15 @@ b2World* PhysicsSystem::FindWorld(int sceneOrder) const {
 
 b2World& PhysicsSystem::WorldFor(int sceneOrder) {
   if (b2World* w = FindWorld(sceneOrder)) return *w;
-  worlds_.push_back({sceneOrder, std::make_unique<b2World>(ToB2(gravity_))});
+  worlds_.push_back(
+      {sceneOrder, std::make_unique<b2World>(ToB2(gravity_)), std::make_unique<b2DynamicTree>()});
   return *worlds_.back().world;
+}
+
+PhysicsSystem::WorldSlot* PhysicsSystem::FindSlot(int sceneOrder) {
+  for (auto& w : worlds_)
+    if (w.sceneOrder == sceneOrder) return &w;
+  return nullptr;
 }
 
 b2World* PhysicsSystem::WorldOf(const Scene& scene) const { return FindWorld(scene.order()); }
@@ -132,20 +154,15 @@ void PhysicsSystem::Unregister(Collider2D& c) {
   Collider2D::Link& l = c.link_;
   if (l.slot < 0) return;
   ReleaseShape(c);
-  if (l.dirty) {
-    std::erase(dirtyColliders_, &c);
-    l.dirty = false;
-  }
-  Collider2D* last = colliders_.back();
-  colliders_[l.slot] = last;
-  last->link_.slot = l.slot;
-  colliders_.pop_back();
-  l.slot = -1;
+  SwapRemove(dirtyColliders_, l.dirtySlot, [](Collider2D& x) -> int& { return x.link_.dirtySlot; });
+  l.dirty = false;
+  SwapRemove(colliders_, l.slot, [](Collider2D& x) -> int& { return x.link_.slot; });
 }
 
 void PhysicsSystem::MarkDirty(Collider2D& c) {
   if (c.link_.dirty || c.link_.slot < 0) return;
   c.link_.dirty = true;
+  c.link_.dirtySlot = static_cast<int>(dirtyColliders_.size());
   dirtyColliders_.push_back(&c);
 }
 
@@ -161,6 +178,7 @@ void PhysicsSystem::Register(Rigidbody2D& rb) {
 void PhysicsSystem::MarkDirty(Rigidbody2D& rb) {
   if (rb.link_.dirty || rb.link_.slot < 0) return;
   rb.link_.dirty = true;
+  rb.link_.dirtySlot = static_cast<int>(dirtyBodies_.size());
   dirtyBodies_.push_back(&rb);
 }
 
@@ -168,15 +186,9 @@ void PhysicsSystem::Unregister(Rigidbody2D& rb) {
   Rigidbody2D::Link& l = rb.link_;
   if (l.slot < 0) return;
   DestroyBody(rb);
-  if (l.dirty) {
-    std::erase(dirtyBodies_, &rb);
-    l.dirty = false;
-  }
-  Rigidbody2D* last = bodies_.back();
-  bodies_[l.slot] = last;
-  last->link_.slot = l.slot;
-  bodies_.pop_back();
-  l.slot = -1;
+  SwapRemove(dirtyBodies_, l.dirtySlot, [](Rigidbody2D& x) -> int& { return x.link_.dirtySlot; });
+  l.dirty = false;
+  SwapRemove(bodies_, l.slot, [](Rigidbody2D& x) -> int& { return x.link_.slot; });
 }
 
 // ---- bodies and shapes -----------------------------------------------------------------------
@@ -230,6 +242,7 @@ void PhysicsSystem::DestroyBody(Rigidbody2D& rb) {
   Rigidbody2D::Link& l = rb.link_;
   // The fixtures go with the body; the colliders find a new home at the next sync.
   for (Collider2D* c : l.colliders) {
+    RemoveProxy(*c);
     c->link_.fixture = nullptr;
     c->link_.rigidbody = nullptr;
     c->link_.worldKey = -1;
@@ -277,6 +290,7 @@ void PhysicsSystem::AttachCollider(Collider2D& c) {
 
 void PhysicsSystem::ReleaseShape(Collider2D& c) {
   Collider2D::Link& l = c.link_;
+  RemoveProxy(c);
   if (Rigidbody2D* rb = l.rigidbody) {
     std::erase(rb->link_.colliders, &c);
     if (l.fixture && rb->link_.body) {
@@ -293,6 +307,11 @@ void PhysicsSystem::ReleaseShape(Collider2D& c) {
 }
 
 void PhysicsSystem::RebuildShape(Collider2D& c) {
+  RebuildFixture(c);
+  UpdateProxy(c);
+}
+
+void PhysicsSystem::RebuildFixture(Collider2D& c) {
   Collider2D::Link& l = c.link_;
   b2Body* body = l.rigidbody ? l.rigidbody->link_.body : l.ownBody;
   if (!body) return;
@@ -336,12 +355,14 @@ void PhysicsSystem::ProcessDirty() {
     bodies.swap(dirtyBodies_);
     for (Rigidbody2D* rb : bodies) {
       rb->link_.dirty = false;
+      rb->link_.dirtySlot = -1;
       BuildBody(*rb);
     }
     std::vector<Collider2D*> colliders;
     colliders.swap(dirtyColliders_);
     for (Collider2D* c : colliders) {
       c->link_.dirty = false;
+      c->link_.dirtySlot = -1;
       AttachCollider(*c);
     }
   }
@@ -359,10 +380,14 @@ void PhysicsSystem::SyncBody(Rigidbody2D& rb, bool checkScenes) {
   if (!l.body) return BuildBody(rb);
   PhysicsPose pose;
   if (!PoseFor(rb, rb.transform(), pose, l.warned)) return;
-  l.body->SetTransform(pose.position, pose.angle);
-  if (l.body->GetType() == b2_dynamicBody) l.body->SetAwake(true);
+  l.poseStale = !ShouldMoveInWorld(*l.body);
+  if (!l.poseStale) {
+    l.body->SetTransform(pose.position, pose.angle);
+    if (l.body->GetType() == b2_dynamicBody) l.body->SetAwake(true);
+  }
   l.lastPosition = FromB2(pose.position);
   l.lastAngle = pose.angle;
+  // Its colliders' transforms changed with it, so SyncCollider moves their proxies.
 }
 
 void PhysicsSystem::SyncCollider(Collider2D& c, bool checkScenes) {
@@ -382,16 +407,115 @@ void PhysicsSystem::SyncCollider(Collider2D& c, bool checkScenes) {
   if (l.ownBody) {
     PhysicsPose pose;
     if (!PoseFor(c, c.transform(), pose, l.warned)) return;
-    l.ownBody->SetTransform(pose.position, pose.angle);
+    if (ShouldMoveInWorld(*l.ownBody)) l.ownBody->SetTransform(pose.position, pose.angle);
   }
   RebuildShape(c);
 }
 
 void PhysicsSystem::SyncAll(bool checkScenes) {
   syncedClock_ = TickClock();
+  CountDynamicBodies();
   for (size_t i = 0; i < bodies_.size(); ++i) SyncBody(*bodies_[i], checkScenes);
   for (size_t i = 0; i < colliders_.size(); ++i) SyncCollider(*colliders_[i], checkScenes);
   ProcessDirty();
+  for (WorldSlot& w : worlds_)
+    if (w.stalePoses && w.dynamicBodies > 0) PushStalePoses(w);
+}
+
+// ---- the query tree --------------------------------------------------------------------------
+
+void PhysicsSystem::CountDynamicBodies() {
+  for (WorldSlot& w : worlds_) w.dynamicBodies = 0;
+  for (Rigidbody2D* rb : bodies_)
+    if (rb->link_.body && rb->link_.body->GetType() == b2_dynamicBody)
+      if (WorldSlot* w = FindSlot(rb->link_.worldKey)) ++w->dynamicBodies;
+}
+
+bool PhysicsSystem::ShouldMoveInWorld(b2Body& body) {
+  if (body.GetType() == b2_dynamicBody || body.GetLinearVelocity().LengthSquared() > 0.0f ||
+      body.GetAngularVelocity() != 0.0f)
+    return true;
+  for (WorldSlot& w : worlds_) {
+    if (w.world.get() != body.GetWorld()) continue;
+    if (w.dynamicBodies > 0) return true;
+    w.stalePoses = true;  // nothing there to collide with it: left until something is
+    return false;
+  }
+  return true;
+}
+
+void PhysicsSystem::PushStalePoses(WorldSlot& slot) {
+  // A dynamic body arrived: everything it may hit goes where its object is.
+  PhysicsPose pose;
+  for (Rigidbody2D* rb : bodies_) {
+    b2Body* b = rb->link_.body;
+    if (b && b->GetWorld() == slot.world.get() && b->GetType() != b2_dynamicBody &&
+        PoseFor(*rb, rb->transform(), pose, rb->link_.warned)) {
+      b->SetTransform(pose.position, pose.angle);
+      rb->link_.poseStale = false;
+    }
+  }
+  for (Collider2D* c : colliders_) {
+    b2Body* b = c->link_.ownBody;
+    if (b && b->GetWorld() == slot.world.get() && PoseFor(*c, c->transform(), pose, c->link_.warned))
+      b->SetTransform(pose.position, pose.angle);
+  }
+  slot.stalePoses = false;
+}
+
+bool PhysicsSystem::InQueryTree(const Collider2D& c) { return c.link_.proxy >= 0; }
+const std::array<Vector2, 4>& PhysicsSystem::QueryCorners(const Collider2D& c) {
+  return c.link_.worldCorners;
+}
+
+void PhysicsSystem::UpdateProxies(Rigidbody2D& rb) {
+  for (Collider2D* c : rb.link_.colliders) UpdateProxy(*c);
+}
+
+void PhysicsSystem::BodyTypeChanged(Rigidbody2D& rb) {
+  Rigidbody2D::Link& l = rb.link_;
+  if (!l.body) return;
+  // Its place in the world may be stale while it was not dynamic.
+  PhysicsPose pose;
+  if (PoseFor(rb, rb.transform(), pose, l.warned)) {
+    l.body->SetTransform(pose.position, pose.angle);
+    l.poseStale = false;
+  }
+  CountDynamicBodies();
+  UpdateProxies(rb);
+}
+
+void PhysicsSystem::RemoveProxy(Collider2D& c) {
+  Collider2D::Link& l = c.link_;
+  if (l.proxy < 0) return;
+  if (WorldSlot* w = FindSlot(l.proxyKey)) w->tree->DestroyProxy(l.proxy);
+  l.proxy = -1;
+  l.proxyKey = -1;
+}
+
+void PhysicsSystem::UpdateProxy(Collider2D& c) {
+  Collider2D::Link& l = c.link_;
+  WorldSlot* slot =
+      l.fixture && l.fixture->GetBody()->GetType() != b2_dynamicBody ? FindSlot(l.worldKey) : nullptr;
+  if (!slot) return RemoveProxy(c);
+  std::array<Vector2, 4> corners = c.LocalCorners();
+  const Matrix2D& toWorld = c.transform().localToWorld();
+  b2AABB box{{INFINITY, INFINITY}, {-INFINITY, -INFINITY}};
+  for (Vector2& p : corners) {
+    p = toWorld.MultiplyPoint(p);
+    box.lowerBound = b2Min(box.lowerBound, ToB2(p));
+    box.upperBound = b2Max(box.upperBound, ToB2(p));
+  }
+  if (l.proxy >= 0 && l.proxyKey != l.worldKey) RemoveProxy(c);
+  l.worldCorners = corners;
+  if (l.proxy >= 0 && slot->tree->GetFatAABB(l.proxy).Contains(box)) return;
+  // A roomy box, so a walking creature goes back into the tree every few frames, not each one.
+  const b2Vec2 margin{kTreeMargin, kTreeMargin};
+  box.lowerBound -= margin;
+  box.upperBound += margin;
+  if (l.proxy >= 0) slot->tree->DestroyProxy(l.proxy);
+  l.proxy = slot->tree->CreateProxy(box, &c);
+  l.proxyKey = l.worldKey;
 }
 
 void PhysicsSystem::SyncTransforms() {
@@ -409,6 +533,12 @@ void PhysicsSystem::SyncTransforms() {
 void PhysicsSystem::ApplyForces() {
   for (Rigidbody2D* rb : bodies_) {
     b2Body* b = rb->link_.body;
+    // One that is about to move by its own velocity starts from where its object is.
+    if (b && rb->link_.poseStale &&
+        (b->GetLinearVelocity().LengthSquared() > 0.0f || b->GetAngularVelocity() != 0.0f)) {
+      b->SetTransform(ToB2(rb->link_.lastPosition), rb->link_.lastAngle);
+      rb->link_.poseStale = false;
+    }
     if (b && (rb->pendingForce_.x != 0.0f || rb->pendingForce_.y != 0.0f))
       b->ApplyForceToCenter(ToB2(rb->pendingForce_), true);
     if (b && rb->pendingTorque_ != 0.0f) b->ApplyTorque(rb->pendingTorque_, true);
@@ -436,6 +566,7 @@ void PhysicsSystem::WriteBack() {
     l.lastPosition = p;
     l.lastAngle = angle;
     l.seenVersion = t.version();
+    if (b->GetType() != b2_dynamicBody) UpdateProxies(*rb);
   }
 }
 
@@ -481,6 +612,10 @@ void PhysicsSystem::OnSceneUnloading(Scene& scene) {
   }
   for (Collider2D* c : colliders_) {
     Collider2D::Link& l = c->link_;
+    if (l.proxyKey == key) {
+      l.proxy = -1;  // the tree goes with the world
+      l.proxyKey = -1;
+    }
     if (!l.ownBody || l.worldKey != key) continue;
     if (c->gameObject().scene() != &scene) MarkDirty(*c);
     l.ownBody = nullptr;
@@ -495,27 +630,79 @@ void PhysicsSystem::OnSceneUnloading(Scene& scene) {
 
 namespace {
 
+bool InTree(b2Fixture* f) { return PhysicsSystem::InQueryTree(*ColliderOf(f)); }
+
+/// The world's shapes on dynamic bodies; the others are the query tree's.
 struct PointQuery final : b2QueryCallback {
   b2Vec2 point;
   std::vector<Collider2D*>* found = nullptr;
   bool ReportFixture(b2Fixture* f) override {
-    if (f->TestPoint(point)) found->push_back(ColliderOf(f));
+    if (!InTree(f) && f->TestPoint(point)) found->push_back(ColliderOf(f));
+    return true;
+  }
+};
+
+/// Inside or on the edge of a convex quad whose corners run round it either way.
+bool QuadContains(const std::array<Vector2, 4>& q, Vector2 p) {
+  bool anyLeft = false, anyRight = false;
+  for (size_t i = 0; i < 4; ++i) {
+    float side = Cross(q[(i + 1) % 4] - q[i], p - q[i]);
+    anyLeft |= side > 0.0f;
+    anyRight |= side < 0.0f;
+  }
+  return !(anyLeft && anyRight);
+}
+
+struct TreePointQuery {
+  const b2DynamicTree* tree;
+  Vector2 point;
+  std::vector<Collider2D*>* found;
+  bool QueryCallback(int proxy) {
+    auto* c = static_cast<Collider2D*>(tree->GetUserData(proxy));
+    if (QuadContains(PhysicsSystem::QueryCorners(*c), point)) found->push_back(c);
     return true;
   }
 };
 
 struct ClosestRay final : b2RayCastCallback {
   b2Fixture* fixture = nullptr;
+  Collider2D* collider = nullptr;
   b2Vec2 point{0, 0}, normal{0, 0};
   float fraction = 1.0f;
   float ReportFixture(b2Fixture* f, const b2Vec2& p, const b2Vec2& n, float frac) override {
+    if (InTree(f)) return -1.0f;  // answered by the tree
     if (frac <= fraction) {
       fixture = f;
+      collider = ColliderOf(f);
       point = p;
       normal = n;
       fraction = frac;
     }
     return frac;  // clip the ray: only closer hits from now on
+  }
+};
+
+struct TreeRay {
+  const b2DynamicTree* tree;
+  ClosestRay* best;
+  float RayCastCallback(const b2RayCastInput& input, int proxy) {
+    auto* c = static_cast<Collider2D*>(tree->GetUserData(proxy));
+    b2Vec2 points[4];
+    for (size_t i = 0; i < 4; ++i) points[i] = ToB2(PhysicsSystem::QueryCorners(*c)[i]);
+    b2PolygonShape shape;
+    shape.Set(points, 4);
+    b2RayCastOutput out;
+    b2Transform identity;
+    identity.SetIdentity();
+    if (!shape.RayCast(&out, input, identity, 0)) return input.maxFraction;
+    if (out.fraction <= best->fraction) {
+      best->fixture = nullptr;
+      best->collider = c;
+      best->point = input.p1 + out.fraction * (input.p2 - input.p1);
+      best->normal = out.normal;
+      best->fraction = out.fraction;
+    }
+    return out.fraction;
   }
 };
 
@@ -551,7 +738,11 @@ Collider2D* PhysicsSystem::OverlapPoint(Vector2 worldPoint) {
   b2AABB box;
   box.lowerBound = ToB2(worldPoint - Vector2{kQueryHalfSize, kQueryHalfSize});
   box.upperBound = ToB2(worldPoint + Vector2{kQueryHalfSize, kQueryHalfSize});
-  for (const auto& w : worlds_) w.world->QueryAABB(&query, box);
+  for (const auto& w : worlds_) {
+    TreePointQuery inTree{w.tree.get(), worldPoint, &found};
+    w.tree->Query(&inTree, box);
+    w.world->QueryAABB(&query, box);
+  }
   if (found.size() <= 1) return found.empty() ? nullptr : found.front();
   // Tree indices (ours and the renderers') are refreshed with the scenes' phase lists.
   for (Collider2D* c : found)
@@ -580,10 +771,13 @@ RaycastHit2D PhysicsSystem::Raycast(Vector2 origin, Vector2 direction, float dis
   for (const auto& w : worlds_) {
     ClosestRay ray;
     w.world->RayCast(&ray, from, to);
-    if (ray.fixture && (!best.fixture || ray.fraction < best.fraction)) best = ray;
+    TreeRay inTree{w.tree.get(), &ray};
+    b2RayCastInput input{from, to, ray.collider ? ray.fraction : 1.0f};
+    w.tree->RayCast(&inTree, input);
+    if (ray.collider && (!best.collider || ray.fraction < best.fraction)) best = ray;
   }
-  if (!best.fixture) return {};
-  return {ColliderOf(best.fixture), FromB2(best.point), FromB2(best.normal), best.fraction * length};
+  if (!best.collider) return {};
+  return {best.collider, FromB2(best.point), FromB2(best.normal), best.fraction * length};
 }
 
 }  // namespace Engine

@@ -6,6 +6,14 @@
 // steps, then writes the dynamic bodies' world position and z rotation back into their
 // transforms. Added to the Runtime by the app (and by tests that need physics); without it,
 // colliders and rigid bodies do nothing.
+//
+// Shapes on bodies that are not dynamic (the creatures: kinematic, moved every frame) are also
+// kept in a query tree of their world's own, which answers point queries and ray casts for
+// them. Moving a body in a Box2D world makes the world search pairs for it, and a crowd of
+// overlapping bodies pays about N^1.5 for pairs that never collide; the tree has no pair
+// search. Such bodies are moved in the world itself only while it holds a dynamic body (or
+// when they move by their own velocity), so that dynamic bodies still collide with them.
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -15,6 +23,7 @@
 
 class b2World;
 class b2Body;
+class b2DynamicTree;
 
 namespace Engine {
 
@@ -50,6 +59,10 @@ class PhysicsSystem final : public System {
   /// See Physics2D::Raycast.
   RaycastHit2D Raycast(Vector2 origin, Vector2 direction, float distance);
 
+  /// Whether the shape is found through the query tree, and its corners there (world units).
+  static bool InQueryTree(const Collider2D& c);
+  static const std::array<Vector2, 4>& QueryCorners(const Collider2D& c);
+
   /// The world of a scene; null until something in it needs one.
   b2World* WorldOf(const Scene& scene) const;
   size_t worldCount() const { return worlds_.size(); }
@@ -60,6 +73,9 @@ class PhysicsSystem final : public System {
   struct WorldSlot {
     int sceneOrder;
     std::unique_ptr<b2World> world;
+    std::unique_ptr<b2DynamicTree> tree;  // shapes of bodies that are not dynamic
+    int dynamicBodies = 0;                // counted at each sync
+    bool stalePoses = false;              // bodies not dynamic were left where they were
   };
 
   // Called by the components (OnEnable, OnDisable, setters).
@@ -69,6 +85,7 @@ class PhysicsSystem final : public System {
   void Register(Rigidbody2D& rb);
   void Unregister(Rigidbody2D& rb);
   void MarkDirty(Rigidbody2D& rb);
+  void BodyTypeChanged(Rigidbody2D& rb);
 
   // Keeping the worlds in step with the scene.
   void ProcessDirty();
@@ -80,9 +97,18 @@ class PhysicsSystem final : public System {
   void AttachCollider(Collider2D& c);
   void ReleaseShape(Collider2D& c);
   void RebuildShape(Collider2D& c);
+  void RebuildFixture(Collider2D& c);
   b2Body* CreateOwnBody(Collider2D& c, const PhysicsPose& pose);
   bool PoseFor(Component& c, const Transform& t, PhysicsPose& pose, bool& warned);
   static Rigidbody2D* NearestRigidbody(const Collider2D& c);
+  void UpdateProxy(Collider2D& c);
+  void RemoveProxy(Collider2D& c);
+  void UpdateProxies(Rigidbody2D& rb);
+  WorldSlot* FindSlot(int sceneOrder);
+  /// False (the world's poses then stale) for a body that nothing in its world can collide with.
+  bool ShouldMoveInWorld(b2Body& body);
+  void CountDynamicBodies();
+  void PushStalePoses(WorldSlot& slot);
   void ApplyForces();
   void WriteBack();
   void DropStaleWorlds();

@@ -50,6 +50,7 @@ void Rigidbody2D::SetBodyType(RigidbodyType2D type) {
   }
   bodyType_ = type;
   ApplySettings();
+  if (link_.system) link_.system->BodyTypeChanged(*this);
 }
 
 void Rigidbody2D::SetGravityScale(float scale) {

@@ -77,6 +77,8 @@ class Rigidbody2D : public Component {
     float lastAngle = 0.0f;
     std::vector<Collider2D*> colliders;  // attached shapes
     bool warned = false;
+    int dirtySlot = -1;      // index in the system's dirty list while dirty
+    bool poseStale = false;  // the world body is not at lastPosition/lastAngle yet
   };
   Link link_;
   RigidbodyType2D bodyType_ = RigidbodyType2D::Dynamic;

@@ -2,7 +2,7 @@
 
 #include "engine/content/Registry.hpp"
 #include "engine/core/GameObject.hpp"
-#include "engine/platform/Log.hpp"
+#include "engine/core/Log.hpp"
 
 namespace Engine {
 

@@ -4,7 +4,7 @@
 
 #include "engine/content/Registry.hpp"
 #include "engine/core/Component.hpp"
-#include "engine/platform/Log.hpp"
+#include "engine/core/Log.hpp"
 #include "engine/time/Time.hpp"
 
 namespace Engine {

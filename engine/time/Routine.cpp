@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/platform/Log.hpp"
+#include "engine/core/Log.hpp"
 #include "engine/time/RoutineScheduler.hpp"
 #include "engine/time/Time.hpp"
 

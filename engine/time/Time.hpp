@@ -43,7 +43,8 @@ class Time {
   bool inFixedStep_ = false;
 };
 
-/// Where frame times come from: the wall clock for a window, a fixed step for headless runs.
+/// Where frame times come from: the wall clock for a window (RealClock, in the platform layer),
+/// a fixed step for headless runs.
 class Clock {
  public:
   virtual ~Clock() = default;
@@ -59,14 +60,6 @@ class VirtualClock final : public Clock {
 
  private:
   double frame_;
-};
-
-class RealClock final : public Clock {
- public:
-  double NextFrameSeconds() override;
-
- private:
-  unsigned long long last_ = 0;
 };
 
 }  // namespace Engine

@@ -5,7 +5,12 @@
 
 namespace Engine {
 
-void Button::OnPointerClick(PointerEventData&) { Press(); }
+void Button::OnPointerClick(PointerEventData&) {
+  if (IsInteractable())
+    onClick.Invoke();
+  else
+    onRefusedClick.Invoke();
+}
 
 void Button::Press() {
   if (IsInteractable()) onClick.Invoke();
@@ -25,6 +30,7 @@ void Button::OnPressedChanged(bool pressed) {
 ENGINE_REGISTER(Button) {
   type.Base("Selectable");
   type.Field("onClick", &Button::onClick);
+  type.Field("onRefusedClick", &Button::onRefusedClick);
   type.Field("pressedScale", &Button::pressedScale);
   type.Method("Press", &Button::Press);
 }

@@ -10,6 +10,9 @@ namespace Engine {
 class Button : public Selectable {
  public:
   EventList onClick;
+  /// A tap while the button is not interactable (a locked level, say): lets the screen answer
+  /// a refused press. Empty by default, so such a tap does nothing.
+  EventList onRefusedClick;
   /// Scale of the button while it is held (1 leaves it alone; 0.95 gives a small squeeze).
   float pressedScale = 1.0f;
 

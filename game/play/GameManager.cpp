@@ -116,7 +116,10 @@ Engine::Routine GameManager::Init() {
     label->SetText(std::to_string(t.count));
   }
   yourTargetDialog->Show(false);
-  co_await Engine::Wait(kTargetsDialogSeconds);
+  // Four seconds, or less when the player taps the dialog away.
+  targetsDialogClosed_ = false;
+  const double opensAt = time().timeAsDouble() + kTargetsDialogSeconds;
+  while (!targetsDialogClosed_ && time().timeAsDouble() < opensAt) co_await Engine::NextFrame();
 
   // Step 2: the paths, then play opens.
   level = LevelsManager::instance->GetCurrentLevel();
@@ -146,7 +149,10 @@ Engine::Routine GameManager::Init() {
   }
   Invoke("OnUserBecomesIdle", kIdleWhenPlayOpens);
   isRunning = true;
+  onPlayOpens.Invoke();
 }
+
+void GameManager::CloseYourTargetDialog() { targetsDialogClosed_ = true; }
 
 void GameManager::SetLevelTitleText() {
   if (levelText) levelText->SetText("LEVEL " + CommonUtil::IntToString(Level::SelectedLevelID));
@@ -334,8 +340,10 @@ ENGINE_REGISTER(GameManager) {
   type.Field("boosterSprites", &GameManager::boosterSprites);
   type.Field("targetsScore", &GameManager::targetsScore);
   type.Field("isRunning", &GameManager::isRunning);
+  type.Field("onPlayOpens", &GameManager::onPlayOpens);
   type.Routine("Init", &GameManager::Init);
   type.Method("OnUserBecomesIdle", &GameManager::OnUserBecomesIdle);
+  type.Method("CloseYourTargetDialog", &GameManager::CloseYourTargetDialog);
   type.Method("Pause", &GameManager::Pause);
   type.Method("Resume", &GameManager::Resume);
   type.Method("CheckLevelComplete", &GameManager::CheckLevelComplete);

@@ -6,6 +6,7 @@
 
 #include "engine/core/Component.hpp"
 #include "engine/core/Math.hpp"
+#include "engine/time/EventList.hpp"
 
 namespace Engine {
 class Text;
@@ -43,6 +44,8 @@ class GameManager : public Engine::Component {
   std::vector<std::shared_ptr<Engine::Sprite>> boosterSprites;
   std::vector<Engine::Ref<TargetScore>> targetsScore;
   bool isRunning = false;
+  /// Run once when play opens, after the your-targets dialog (the countdown's start).
+  Engine::EventList onPlayOpens;
 
   void Awake() override;
   void Start() override;
@@ -67,6 +70,9 @@ class GameManager : public Engine::Component {
   static void Vibrate();
 
   Engine::Routine Init();
+  /// A tap on the your-targets dialog: play opens now instead of after the four seconds.
+  /// Nothing once play has opened.
+  void CloseYourTargetDialog();
   /// Switches the idle hint on; run only as a delayed call by this name.
   void OnUserBecomesIdle();
 
@@ -74,6 +80,8 @@ class GameManager : public Engine::Component {
   void GameLoop();
   void RayCast(Engine::Vector3 clickPosition);
   void OnUserBecomesActive();
+
+  bool targetsDialogClosed_ = false;
 };
 
 }  // namespace Swatfall::Game

@@ -3,6 +3,7 @@
 #include "engine/anim/Animator.hpp"
 #include "engine/content/Registry.hpp"
 #include "engine/core/Runtime.hpp"
+#include "engine/ui/CanvasGroup.hpp"
 #include "game/ui/BlackArea.hpp"
 #include "game/ui/SceneStartup.hpp"
 #include "utility/AudioSources.hpp"
@@ -26,6 +27,7 @@ void Dialog::Show(bool playClickSFX) {
   animator->SetBool("Off", false);
   animator->SetTrigger("On");
   visible = true;
+  SetTakesTouches(true);
   shownBeforeStart_ = true;
 }
 
@@ -37,10 +39,17 @@ void Dialog::Hide(bool playClickSFX) {
   animator->SetBool("On", false);
   animator->SetTrigger("Off");
   visible = false;
+  SetTakesTouches(false);
   Utility::AdsManager::instance->HideAdvertisment();
   SceneStartup* startup = runtime().FindObjectOfType<SceneStartup>();
   if (!startup) throw Engine::MissingReference("SceneStartup");
   startup->ShowAd();
+}
+
+// A closing dialog is gone for the player: while its closing animation plays, touches pass
+// through it to what is behind.
+void Dialog::SetTakesTouches(bool on) {
+  if (auto* group = GetComponent<Engine::CanvasGroup>()) group->blocksRaycasts = on;
 }
 
 void Dialog::SetActiveTrue() { gameObject().SetActive(true); }

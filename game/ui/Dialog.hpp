@@ -22,6 +22,7 @@ class Dialog : public Engine::Component {
 
  private:
   bool shownBeforeStart_ = false;
+  void SetTakesTouches(bool on);
 };
 
 }  // namespace Swatfall::Game

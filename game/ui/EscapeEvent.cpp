@@ -25,7 +25,9 @@ bool EscapeEvent::HideVisibleDialogs() {
     Dialog* d = ref.get();
     if (!d || !d->visible) continue;
     const std::string& n = d->name();
-    if (n == "RenewBoosterDialog" || n == "LeaveConfirmDialog") {
+    // The play screen's own pause dialog plays on too: hiding it alone would leave play
+    // paused with nothing on screen to resume it.
+    if (n == "RenewBoosterDialog" || n == "LeaveConfirmDialog" || n == "PauseDialog") {
       GameManager::instance->Resume();
       d->Hide(true);
       hidden = true;

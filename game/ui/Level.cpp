@@ -129,6 +129,11 @@ void Level::AddPressListener() {
   pressable->onClick.AddListener([self = Engine::Ref<Level>(this)] {
     if (const Level* level = self.get()) level->OnPressed();
   });
+  // A locked button refuses the press; the screen's authored answer (a sound, a dialog) runs.
+  pressable->onRefusedClick.AddListener([self = Engine::Ref<Level>(this)] {
+    const Level* level = self.get();
+    if (level && level->isLocked && Levels::instance) Levels::instance->onLockedLevelClick.Invoke();
+  });
 }
 
 void Level::OnPressed() const {

@@ -192,6 +192,7 @@ ENGINE_REGISTER(Levels) {
   type.Field("starsScore", &Levels::starsScore);
   type.Field("levels", &Levels::levels);
   type.Field("levelsContent", &Levels::levelsContent);
+  type.Field("onLockedLevelClick", &Levels::onLockedLevelClick);
   type.Routine("ScaleUpLevels", &Levels::ScaleUpLevels);
 }
 

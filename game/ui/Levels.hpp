@@ -8,6 +8,7 @@
 
 #include "engine/core/Component.hpp"
 #include "engine/core/Object.hpp"
+#include "engine/time/EventList.hpp"
 #include "engine/time/Routine.hpp"
 
 namespace Engine {
@@ -39,6 +40,8 @@ class Levels : public Engine::Component {
   std::vector<Engine::Ref<Engine::GameObject>> levels;
   /// The scrolled panel holding the buttons; carries the follow-target mover of the glide.
   Engine::Ref<Engine::Transform> levelsContent;
+  /// Authored answer to a tap on a locked level (the locked sound and dialog).
+  Engine::EventList onLockedLevelClick;
 
   /// True when the program starts: the first visit that finds a last reached level glides to it
   /// and pops the buttons up one by one, later visits jump.

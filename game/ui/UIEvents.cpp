@@ -136,6 +136,7 @@ ENGINE_REGISTER(UIEvents) {
   type.Method("PauseButtonEvent", &UIEvents::PauseButtonEvent);
   type.Method("ResumeGameButtonEvent", &UIEvents::ResumeGameButtonEvent);
   type.Method("WinDialogNextButtonEvent", &UIEvents::WinDialogNextButtonEvent);
+  type.Method("RetryButtonEvent", &UIEvents::RetryButtonEvent);
   RegisterUIEventsDialogs(type);
   RegisterUIEventsBoosters(type);
 }

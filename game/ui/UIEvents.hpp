@@ -76,12 +76,16 @@ class UIEvents : public Engine::Component {
   void ResumeGameButtonEvent();
   /// After the last level: back to the level list; otherwise the next level.
   void WinDialogNextButtonEvent();
+  /// Plays the selected level again at once, through the scene loader.
+  void RetryButtonEvent() { LoadGameScene(); }
 
   // ---- Level selection, confirm dialogs and links (defined in UIEventsDialogs.cpp) ----
   /// Fills the play-confirm dialog for `levelID` (1-based: title, target entries rebuilt on each
   /// opening, stars, best score) and shows it; a number outside the catalogue only logs a warning.
   void ShowPlayConfirmDialog(int levelID);
   void ShowLevelsCompletedDialog();
+  /// The locked sound, then the locked dialog (without the click: the locked sound says it).
+  void ShowLockedDialog();
   void CloseLockedDialog();
   void ShowResetGameConfirmDialog();
   /// `value` is the pressed button: "YesButton" resets the game, "NoButton" keeps it; any button
@@ -133,6 +137,7 @@ class UIEvents : public Engine::Component {
   /// Hands rewardEvent to the advertising router's video route, once per frame: the renew
   /// dialog's accumulated listeners refill the same list in one click.
   void ShowRewardVideo(int adEvent);
+  void OnRewardVideoFailed();
   long long rewardVideoFrame_ = -1;
   // ---- end of the booster and reward operations ----
 };

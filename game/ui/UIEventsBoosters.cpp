@@ -164,14 +164,18 @@ void UIEvents::ShowRenewBoosterDialog(Booster* booster,
   });
 }
 
+// Play stays paused under the video: the countdown would otherwise run on while the player
+// cannot touch anything. It resumes once the video was watched or skipped (or could not be shown).
 void UIEvents::RenewBooster(Booster* booster) {
   if (!booster) return;
-  GameManager::instance->Resume();
   RequireDialog(renewBoosterDialog, "RenewBoosterDialog").Hide(false);
   SetYesInteractable(renewBoosterDialog, "RenewBoosterDialog", false);
   Engine::Ref<UIEvents> self(this);
   Engine::Ref<Booster> target(booster);
   rewardEvent.RemoveAllListeners();
+  rewardEvent.AddListener([] {
+    if (GameManager::instance) GameManager::instance->Resume();
+  });
   rewardEvent.AddListener([target] {
     if (target) target->ResetValue();
   });
@@ -241,7 +245,29 @@ void UIEvents::ShowRewardVideo(int adEvent) {
   const long long frame = time().frameCount();
   if (frame == rewardVideoFrame_) return;
   rewardVideoFrame_ = frame;
-  ads->ShowAdvertisment(static_cast<AdEvent>(adEvent), &rewardEvent, this);
+  Engine::Ref<UIEvents> self(this);
+  auto failed = [self] {
+    if (self) self->OnRewardVideoFailed();
+  };
+  if (!ads->ShowAdvertisment(static_cast<AdEvent>(adEvent), &rewardEvent, this, failed)) {
+    Engine::Log::Warning("UIEvents: no video is set up for this reward; play goes on without it");
+    OnRewardVideoFailed();
+  }
+}
+
+// No reward without a video, but no dead end either: the Yes buttons work again, and play goes
+// on unless a rescue dialog (no lives, no time) is still asking.
+void UIEvents::OnRewardVideoFailed() {
+  bool rescueOpen = false;
+  const std::pair<Engine::Ref<Dialog>*, const char*> dialogs[] = {{&renewBoosterDialog, "RenewBoosterDialog"},
+                                                                  {&noLivesDialog, "NoLivesDialog"},
+                                                                  {&noTimeDialog, "NoTimeDialog"}};
+  for (const auto& [dialog, name] : dialogs) {
+    if (!*dialog) continue;
+    SetYesInteractable(*dialog, name, true);
+    if (dialog != &renewBoosterDialog && (*dialog)->visible) rescueOpen = true;
+  }
+  if (!rescueOpen && GameManager::instance) GameManager::instance->Resume();
 }
 
 // ---- free reward -----------------------------------------------------------------------------

@@ -121,6 +121,11 @@ void UIEvents::ShowLevelsCompletedDialog() {
   RequireDialog(levelsCompletedDialog, "LevelsCompletedDialog").Show(true);
 }
 
+void UIEvents::ShowLockedDialog() {
+  PlaySFX(&AudioSources::lockedSFX);
+  RequireDialog(lockedDialog, "LockedDialog").Show(false);
+}
+
 void UIEvents::CloseLockedDialog() { RequireDialog(lockedDialog, "LockedDialog").Hide(true); }
 
 void UIEvents::ShowResetGameConfirmDialog() {
@@ -168,6 +173,7 @@ void UIEvents::privacypolicy() { Engine::Application::OpenURL(SettingURL(runtime
 void RegisterUIEventsDialogs(Engine::TypeBuilder<UIEvents>& type) {
   type.Method("ShowPlayConfirmDialog", &UIEvents::ShowPlayConfirmDialog);
   type.Method("ShowLevelsCompletedDialog", &UIEvents::ShowLevelsCompletedDialog);
+  type.Method("ShowLockedDialog", &UIEvents::ShowLockedDialog);
   type.Method("CloseLockedDialog", &UIEvents::CloseLockedDialog);
   type.Method("ShowResetGameConfirmDialog", &UIEvents::ShowResetGameConfirmDialog);
   type.Method("ResetGameConfirmDialogEvent", &UIEvents::ResetGameConfirmDialogEvent);

@@ -6,6 +6,7 @@
 
 #include "engine/anim/Animator.hpp"
 #include "engine/content/Registry.hpp"
+#include "engine/core/RectTransform.hpp"
 #include "engine/core/Runtime.hpp"
 #include "engine/ui/Text.hpp"
 #include "game/ui/BlackArea.hpp"
@@ -69,6 +70,16 @@ void WinDialog::Show() {
   if (auto* ads = Utility::AdsManager::instance.get())
     ads->ShowAdvertisment(Utility::AdPackage::AdEvent::Event::ON_SHOW_WIN_DIALOG, nullptr);
   visible = true;
+  if (IsLastLevel() && nextButton && nextButton->gameObject().activeSelf()) {
+    if (retryButton && retryButton->isRect() && nextButton->isRect()) {
+      auto& next = static_cast<Engine::RectTransform&>(*nextButton);
+      auto& retry = static_cast<Engine::RectTransform&>(*retryButton);
+      retry.SetAnchorMin(next.anchorMin());
+      retry.SetAnchorMax(next.anchorMax());
+      retry.SetAnchoredPosition(next.anchoredPosition());
+    }
+    nextButton->gameObject().SetActive(false);
+  }
   const float fill = static_cast<float>(CommonUtil::LevelStarsNumberEnumToIntNumber(starsNumber)) / 3.0f;
   StartCoroutine(RunStarsFillImage(fill));
 }
@@ -79,6 +90,12 @@ Engine::Routine WinDialog::RunStarsFillImage(float value) {
   starsSlide->fromValue = 0.0f;
   starsSlide->toValue = value;
   starsSlide->Run();
+}
+
+bool WinDialog::IsLastLevel() {
+  const auto* catalogue = Utility::LevelsManager::instance.get();
+  return catalogue &&
+         Utility::LevelsManager::Level::SelectedLevelID == static_cast<int>(catalogue->levels.size());
 }
 
 void WinDialog::Hide() {
@@ -98,6 +115,8 @@ ENGINE_REGISTER(WinDialog) {
   type.Field("WinDialogAnimator", &WinDialog::WinDialogAnimator);
   type.Field("levelTitle", &WinDialog::levelTitle);
   type.Field("levelScore", &WinDialog::levelScore);
+  type.Field("nextButton", &WinDialog::nextButton);
+  type.Field("retryButton", &WinDialog::retryButton);
   type.Field("starsSlide", &WinDialog::starsSlide);
   type.Field("visible", &WinDialog::visible);
   type.Field("starsNumber", &WinDialog::starsNumber);

@@ -30,6 +30,10 @@ class WinDialog : public Engine::Component {
   StarsNumber starsNumber = StarsNumber::ZERO;
   /// The three star slots, each with a child "StarOn".
   std::vector<Engine::Ref<Engine::Transform>> stars;
+  /// After the last level there is no next one: the next button goes and the retry button
+  /// takes its place. Either may be absent.
+  Engine::Ref<Engine::Transform> nextButton;
+  Engine::Ref<Engine::Transform> retryButton;
   static Engine::Ref<WinDialog> instance;
 
   void Awake() override;
@@ -52,6 +56,7 @@ class WinDialog : public Engine::Component {
 
  private:
   Engine::Routine RunStarsFillImage(float value);
+  static bool IsLastLevel();
 };
 
 }  // namespace Swatfall::Game

@@ -94,9 +94,9 @@ TEST(BoosterFlow, TimePauseUsedUpRenewedByTheVideoThenTheFreeReward) {
   EXPECT_EQ(Field(r, "Canvas/RenewBoosterDialog", "Dialog", 0, "visible"), true);
   EXPECT_EQ(Field(r, "GameManager", "GameManager", 0, "isRunning"), false) << "the dialog pauses";
 
-  // Yes: play resumes at once and the button waits for the video's end.
+  // Yes: play waits under the video, and so does the button.
   EXPECT_EQ(Field(r, kRenewYes, "Button", 0, "interactable"), false);
-  EXPECT_EQ(Field(r, "GameManager", "GameManager", 1, "isRunning"), true);
+  EXPECT_EQ(Field(r, "GameManager", "GameManager", 1, "isRunning"), false);
 
   // Skipping the video grants the reward and gives the button back.
   EXPECT_EQ(Field(r, kTimePause, "Booster", 1, "value"), 3);

@@ -62,8 +62,9 @@ bool AdsManager::NeedsToResetPackagesList(int valueCount, const std::vector<AdPa
   return static_cast<int>(list.size()) != valueCount;
 }
 
-void AdsManager::ShowAdvertisment(AdPackage::AdEvent::Event evt, Engine::EventList* onShowAdsEvent,
-                                  Engine::Component* owner) {
+bool AdsManager::ShowAdvertisment(AdPackage::AdEvent::Event evt, Engine::EventList* onShowAdsEvent,
+                                  Engine::Component* owner, std::function<void()> onVideoFailed) {
+  bool video = false;
   for (const auto& package : adPackages) {
     if (!package.isEnabled) continue;
     const AdPackage::AdEvent* entry = nullptr;
@@ -75,7 +76,8 @@ void AdsManager::ShowAdvertisment(AdPackage::AdEvent::Event evt, Engine::EventLi
     if (!entry || !entry->isEnabled) continue;
     switch (package.package) {
       case AdPackage::Package::VIDEO:
-        VideoAdAdvertisment(onShowAdsEvent, owner);
+        VideoAdAdvertisment(onShowAdsEvent, owner, onVideoFailed);
+        video = true;
         break;
       case AdPackage::Package::ADMOB:
         AdMobAdvertisment(*entry, onShowAdsEvent);
@@ -85,6 +87,7 @@ void AdsManager::ShowAdvertisment(AdPackage::AdEvent::Event evt, Engine::EventLi
         break;
     }
   }
+  return video;
 }
 
 void AdsManager::HideAdvertisment() {
@@ -95,8 +98,9 @@ void AdsManager::HideAdvertisment() {
 void AdsManager::AdMobAdvertisment(const AdPackage::AdEvent&, Engine::EventList*) {}
 void AdsManager::ChartBoostAdvertisment(const AdPackage::AdEvent&, Engine::EventList*) {}
 
-void AdsManager::VideoAdAdvertisment(Engine::EventList* list, Engine::Component* owner) {
-  videoAd->ShowVideoAd(list, owner);
+void AdsManager::VideoAdAdvertisment(Engine::EventList* list, Engine::Component* owner,
+                                     std::function<void()> onFailed) {
+  videoAd->ShowVideoAd(list, owner, std::move(onFailed));
 }
 
 ENGINE_REGISTER(AdsManager) {

@@ -1,6 +1,7 @@
 #pragma once
 // Routes a game's advertisement event through the authored table to the networks that serve
 // it. Only the video route shows something: a video whose end runs a handed-over list.
+#include <functional>
 #include <vector>
 
 #include "engine/core/Component.hpp"
@@ -27,8 +28,10 @@ class AdsManager : public Engine::Component {
 
   /// `onShowAdsEvent` may be null. `owner` is the component that owns the list: the list is
   /// only run while its owner lives (a video may end after the scene that asked for it).
-  void ShowAdvertisment(AdPackage::AdEvent::Event evt, Engine::EventList* onShowAdsEvent,
-                        Engine::Component* owner = nullptr);
+  /// `onVideoFailed` runs if the video route's video cannot be shown. True when the event went
+  /// to the video route.
+  bool ShowAdvertisment(AdPackage::AdEvent::Event evt, Engine::EventList* onShowAdsEvent,
+                        Engine::Component* owner = nullptr, std::function<void()> onVideoFailed = {});
   void HideAdvertisment();
   void Build();
   void BuildAdPackages();
@@ -39,7 +42,7 @@ class AdsManager : public Engine::Component {
   void Init();
   void AdMobAdvertisment(const AdPackage::AdEvent& evt, Engine::EventList* list);
   void ChartBoostAdvertisment(const AdPackage::AdEvent& evt, Engine::EventList* list);
-  void VideoAdAdvertisment(Engine::EventList* list, Engine::Component* owner);
+  void VideoAdAdvertisment(Engine::EventList* list, Engine::Component* owner, std::function<void()> onFailed);
 };
 
 }  // namespace Swatfall::Utility

@@ -10,8 +10,9 @@ void VideoAd::Start() {
   if (auto* service = Engine::VideoAdService::Current()) service->Initialize(androidGameID, testMode);
 }
 
-void VideoAd::ShowVideoAd(Engine::EventList* list, Engine::Component* owner) {
+void VideoAd::ShowVideoAd(Engine::EventList* list, Engine::Component* owner, std::function<void()> onFailed) {
   onShowAdsEvent = list;
+  onFailed_ = std::move(onFailed);
   listOwner_ = Engine::Ref<Engine::Component>(owner);
   hasOwner_ = owner != nullptr;
   StartCoroutine("WaitAndShowRoutine");
@@ -32,6 +33,7 @@ Engine::Routine VideoAd::WaitAndShowRoutine() {
 void VideoAd::HandleShowResult(Engine::VideoAdResult result) {
   if (result == Engine::VideoAdResult::Failed) {
     Engine::Log::Info("The video advertisement could not be shown");
+    if (onFailed_ && (!hasOwner_ || listOwner_)) onFailed_();
     return;
   }
   // Skipped counts like watched.

@@ -1,6 +1,7 @@
 #pragma once
 // Shows a video of the video-advertisement service and, once it was watched or skipped, runs
 // the event list the caller handed over.
+#include <functional>
 #include <string>
 
 #include "engine/core/Component.hpp"
@@ -18,12 +19,16 @@ class VideoAd : public Engine::Component {
 
   void Start() override;
   /// `owner` (optional) owns the list; the list is dropped if the owner dies first.
-  void ShowVideoAd(Engine::EventList* list, Engine::Component* owner = nullptr);
+  /// `onFailed` (optional) runs instead of the list when the video cannot be shown, under the
+  /// same owner rule.
+  void ShowVideoAd(Engine::EventList* list, Engine::Component* owner = nullptr,
+                   std::function<void()> onFailed = {});
   Engine::Routine WaitAndShowRoutine();
 
  private:
   void HandleShowResult(Engine::VideoAdResult result);
   Engine::Ref<Engine::Component> listOwner_;
+  std::function<void()> onFailed_;
   bool hasOwner_ = false;
 };
 

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "engine/content/AssetDatabase.hpp"
+#include "engine/content/Registry.hpp"
 #include "engine/core/Runtime.hpp"
 #include "support/Recorder.hpp"
 
@@ -11,6 +12,14 @@ using namespace Engine;
 namespace fs = std::filesystem;
 
 namespace {
+
+// An enumeration field of the core's own, so these tests need no layer above it.
+enum class Shade { LIGHT, DARK };
+struct Shaded : Component {
+  Shade shade = Shade::LIGHT;
+};
+ENGINE_REGISTER(Shaded) { type.Field("shade", &Shaded::shade); }
+[[maybe_unused]] const bool kShadeNames = (RegisterEnum<Shade>("Shade", {{"LIGHT", 0}, {"DARK", 1}}), true);
 
 // A throwaway content folder with one scene (and optional templates).
 struct TempContent {
@@ -110,8 +119,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "/objects/0/transform/position/0", "number out of range"},
         BrokenCase{"NumberBeyondDouble", R"({"objects":[{"name":"A"}], "x": 1e999})", "",
                    "invalid JSON at line 1, column 33: number out of range"},
-        BrokenCase{"EnumOutOfRange", R"({"objects":[{"components":[{"type":"Rigidbody2D","bodyType":7}]}]})",
-                   "/objects/0/components/0/bodyType", "no RigidbodyType2D value 7"},
+        BrokenCase{"EnumOutOfRange", R"({"objects":[{"components":[{"type":"Shaded","shade":7}]}]})",
+                   "/objects/0/components/0/shade", "no Shade value 7"},
         BrokenCase{
             "KeyBesideReference",
             R"({"objects":[{"name":"A","components":[{"type":"Recorder","other":{"ref":"A","note":1}}]}]})",

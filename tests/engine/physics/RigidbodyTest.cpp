@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "PhysicsTestSupport.hpp"
+#include "engine/physics/Physics2D.hpp"
 #include "engine/platform/Log.hpp"
 
 namespace {
@@ -180,6 +181,44 @@ TEST_F(RigidbodyTest, ABoxRestsOnAStaticCollider) {
   rt.Run(120, kStep);
   // The floor's top is at -1.5; the crate's centre half a unit above (Box2D keeps a thin skin).
   EXPECT_NEAR(crate.transform().position().y, -1.0f, 0.03f);
+}
+
+// Bodies that are not dynamic are moved in the world only while something there can hit them;
+// whatever arrives later must meet them where their objects are now.
+TEST_F(RigidbodyTest, ShapesMovedWhileNothingCouldHitThemAreWhereTheirObjectsAre) {
+  GameObject& shelf = Box("Shelf", {0, 20});
+  shelf.GetComponent<BoxCollider2D>()->SetSize({20, 1});
+  Body(shelf, RigidbodyType2D::Kinematic);
+  GameObject& floor = Box("Floor", {0, 30});
+  floor.GetComponent<BoxCollider2D>()->SetSize({20, 1});
+  rt.Run(5, kStep);
+  shelf.transform().SetPosition({0, -2, 0});  // both moved with no dynamic body about
+  floor.transform().SetPosition({0, -6, 0});
+  rt.Run(5, kStep);
+  EXPECT_EQ(At({3, -2}), &shelf);
+  EXPECT_EQ(At({3, -6}), &floor);
+  EXPECT_EQ(At({3, 20}), nullptr);
+  EXPECT_EQ(&Physics2D::Raycast(rt, {3, 10}, {0, -1}).collider->gameObject(), &shelf);
+
+  GameObject& crate = Box("Crate", {0, 0});
+  Body(crate, RigidbodyType2D::Dynamic);
+  rt.Run(120, kStep);
+  EXPECT_NEAR(crate.transform().position().y, -1.0f, 0.03f) << "lands on the shelf where it is now";
+
+  // With nothing dynamic about again, a kinematic body moved, then let go, falls from where its
+  // object is, past the shelf that went away meanwhile.
+  rt.DestroyImmediate(&crate);
+  GameObject& star = Box("Star", {5, 40});
+  Rigidbody2D& rb = Body(star, RigidbodyType2D::Kinematic);
+  rt.Run(5, kStep);
+  shelf.transform().SetPosition({0, 50, 0});
+  rt.Run(2, kStep);
+  star.transform().SetPosition({-5, 3, 0});
+  rt.Run(1, kStep);
+  rb.SetBodyType(RigidbodyType2D::Dynamic);
+  rt.Run(120, kStep);
+  EXPECT_NEAR(star.transform().position().x, -5.0f, 0.03f);
+  EXPECT_NEAR(star.transform().position().y, -5.0f, 0.03f) << "rests on the floor";
 }
 
 TEST_F(RigidbodyTest, BadSettingsAreReportedAndReplaced) {

@@ -336,12 +336,16 @@ TEST_P(RewardVideoTest, RenewGrantsTheBoosterAfterTheVideoAndResumesPlay) {
   Press("Canvas/TimePause");
   Engine::Button& yes = ButtonAt("Canvas/RenewBoosterDialog/YesButton");
   yes.Press();
-  EXPECT_TRUE(gm().IsRunning());
+  EXPECT_FALSE(gm().IsRunning()) << "play waits under the video";
   EXPECT_FALSE(hub().renewBoosterDialog->visible);
   EXPECT_FALSE(yes.interactable) << "disabled until the reward arrives";
   EXPECT_EQ(TimePause().GetValue(), 0);
 
+  const float clock = Timer::instance->timeCounter;
   EndVideo(GetParam().skip);
+  // Only the frames after the video's end count; the seconds of video do not.
+  EXPECT_LT(Timer::instance->timeCounter - clock, 0.5f) << "the countdown stood still under the video";
+  EXPECT_TRUE(gm().IsRunning());
   EXPECT_EQ(TimePause().GetValue(), 3);
   EXPECT_EQ(store.PlainValue(kTimePauseKey), "3");
   EXPECT_TRUE(yes.interactable);
@@ -426,7 +430,7 @@ TEST_F(BoosterTest, RenewListenersAccumulateAndTheLastBoosterGetsTheOneVideo) {
   EXPECT_EQ(ButtonAt("Canvas/RenewBoosterDialog/YesButton").onClick.listenerCount(), 2u);
 
   Press("Canvas/RenewBoosterDialog/YesButton");  // renews the time pause, then the bang
-  EXPECT_EQ(hub().rewardEvent.listenerCount(), 3u);
+  EXPECT_EQ(hub().rewardEvent.listenerCount(), 4u);
   EndVideo(true);
   EXPECT_EQ(Bang().GetValue(), 3);
   EXPECT_EQ(TimePause().GetValue(), 0) << "the list holds the bang's steps only";

@@ -25,6 +25,7 @@
 #include "utility/DataManager.hpp"
 #include "utility/LevelsManager.hpp"
 #include "utility/StoreTestSupport.hpp"
+#include "utility/TemplatesManager.hpp"
 #include "utility/TransformFollow2D.hpp"
 
 namespace Swatfall::Game {
@@ -363,6 +364,29 @@ TEST_F(LevelsScreenTest, ACatalogueShorterThanTheListIsReportedAndTheRestStaysLo
     EXPECT_FALSE(LevelOf(id).button->GetComponent<Engine::Button>()->interactable) << id;
   }
   EXPECT_EQ(log.Count(LogLevel::Error, ""), 1);
+}
+
+TEST_F(LevelsScreenTest, WithoutTheContentPanelOrTheHighlightTemplateTheScreenWarnsAndStillShowsTheLevels) {
+  for (const bool content : {false, true}) {
+    SCOPED_TRACE(content ? "no highlight template" : "no content panel");
+    beforeFirstFrame = [&] {
+      if (content)
+        Utility::TemplatesManager::instance->highLightTemplate.reset();
+      else
+        Levels::instance->levelsContent.reset();
+    };
+    log.Clear();
+    Open(kButtons, 12);
+    RunSeconds(3);
+    EXPECT_EQ(log.Count(LogLevel::Warning, "LevelsContent reference is undefined in Levels component"),
+              content ? 0 : 1);
+    EXPECT_EQ(log.Count(LogLevel::Warning, "HighLight template is undefined in Levels component"),
+              content ? 1 : 0);
+    EXPECT_EQ(log.Count(LogLevel::Error, ""), 0);
+    EXPECT_TRUE(LevelOf(12).button->GetComponent<Engine::Button>()->interactable);
+    EXPECT_FALSE(LevelOf(13).button->GetComponent<Engine::Button>()->interactable);
+    if (content) EXPECT_EQ(Button(12).transform().Find("HighLight"), nullptr);
+  }
 }
 
 TEST_F(LevelsScreenTest, BadlyNamedButtonsAreReportedByName) {

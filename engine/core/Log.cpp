@@ -1,4 +1,4 @@
-#include "engine/platform/Log.hpp"
+#include "engine/core/Log.hpp"
 
 #include <algorithm>
 #include <atomic>

@@ -1,0 +1,169 @@
+// Crowded play: level 30's creatures walking level 30's eight paths, 100 to 5,000 of them, each
+// frame a whole engine frame (movement, animators, the physics step) plus one tap's hit test.
+// The frame cost per creature should not grow with the crowd. BM_RawBox2dCrowd is the floor:
+// the same boxes on the same poses as kinematic bodies in a plain Box2D world, moved with
+// SetTransform, stepped, and queried at the same point.
+#include <benchmark/benchmark.h>
+#include <box2d/box2d.h>
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/anim/AnimationSystem.hpp"
+#include "engine/content/AssetDatabase.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Runtime.hpp"
+#include "engine/physics/BoxCollider2D.hpp"
+#include "engine/physics/Physics2D.hpp"
+#include "engine/physics/PhysicsSystem.hpp"
+#include "game/paths/Path.hpp"
+#include "game/paths/PathObjectMove.hpp"
+
+namespace {
+
+using namespace Engine;
+using Swatfall::Game::Path;
+using Swatfall::Game::PathObjectMove;
+
+// Level 30's paths and its creatures (see LevelsManager.json).
+const char* const kPaths[] = {"paths/dash_diagonal",        "paths/swoop_middle", "paths/zigzag_up",
+                              "paths/cross_right_left_low", "paths/figure_eight", "paths/edge_left_side",
+                              "paths/edge_right_side",      "paths/zigzag_down"};
+const char* const kCreatures[] = {"creatures/mosquito", "creatures/ant",    "creatures/caterpillar",
+                                  "creatures/fly",      "creatures/spider", "creatures/cockroach",
+                                  "creatures/bee",      "creatures/beetle", "creatures/ladybug",
+                                  "creatures/butterfly"};
+constexpr double kFrame = 1.0 / 60.0;
+constexpr int kRecordedFrames = 120;
+
+struct Pose {
+  b2Vec2 position;
+  float angle;
+};
+
+struct Crowd {
+  Runtime rt{SWATFALL_SOURCE_CONTENT};
+  std::vector<GameObject*> creatures;
+  std::string error;
+
+  explicit Crowd(int count) {
+    rt.AddSystem(std::make_unique<PhysicsSystem>(rt));
+    AnimationSystem::Ensure(rt);
+    rt.NewScene("Bench");
+    std::vector<Path*> paths;
+    for (const char* name : kPaths) {
+      GameObject* t = rt.assets().Template(name, &error);
+      if (!t) return;
+      Path* p = rt.Instantiate(*t, {0, 0, 0}, {})->GetComponent<Path>();
+      p->destoryObjectsOnReachEnd = false;  // the crowd stays
+      paths.push_back(p);
+    }
+    GameObject& parent = rt.CreateObject("PathObjects");
+    std::vector<PathObjectMove*> movers;
+    for (int i = 0; i < count; ++i) {
+      GameObject* t = rt.assets().Template(kCreatures[i % std::size(kCreatures)], &error);
+      if (!t) return;
+      GameObject* go = rt.Instantiate(*t, {0, 0, 0}, {}, &parent.transform());
+      auto* m = go->GetComponent<PathObjectMove>();
+      m->path = Ref<Path>(paths[static_cast<size_t>(i) % paths.size()]);
+      m->MoveToStart();
+      movers.push_back(m);
+      creatures.push_back(go);
+    }
+    rt.Frame(kFrame);
+    // Spread them along their paths, as a long level would.
+    for (int f = 0; f < 300; ++f)
+      for (size_t i = 0; i < movers.size(); i += 1 + static_cast<size_t>(f % 5)) movers[i]->Step(kFrame);
+    rt.Frame(kFrame);
+  }
+
+  /// Where a player would tap: on some creature, a different one each frame.
+  Vector2 Tap(size_t frame) const {
+    Vector3 p = creatures[(frame * 7919) % creatures.size()]->transform().position();
+    return {p.x, p.y};
+  }
+};
+
+void BM_CrowdFrame(benchmark::State& state) {
+  Crowd crowd(static_cast<int>(state.range(0)));
+  if (!crowd.error.empty()) return state.SkipWithError(crowd.error.c_str());
+  size_t frame = 0, hits = 0;
+  for (auto _ : state) {
+    crowd.rt.Frame(kFrame);
+    hits += Physics2D::OverlapPoint(crowd.rt, crowd.Tap(frame++)) != nullptr;
+  }
+  state.counters["creatures"] = static_cast<double>(state.range(0));
+  state.counters["perCreature_ns"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * static_cast<double>(state.range(0)),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["hitRate"] = static_cast<double>(hits) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_CrowdFrame)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
+
+void BM_RawBox2dCrowd(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  // The engine crowd's poses and boxes over two seconds of play.
+  std::vector<std::array<Vector2, 2>> boxes;  // half size, offset
+  std::vector<std::vector<Pose>> frames(kRecordedFrames);
+  std::vector<b2Vec2> taps;
+  {
+    Crowd crowd(count);
+    if (!crowd.error.empty()) return state.SkipWithError(crowd.error.c_str());
+    for (GameObject* go : crowd.creatures) {
+      auto* box = go->GetComponent<BoxCollider2D>();
+      Vector3 s = go->transform().lossyScale();
+      boxes.push_back({Vector2{box->size().x * s.x / 2, box->size().y * s.y / 2},
+                       Vector2{box->offset().x * s.x, box->offset().y * s.y}});
+    }
+    for (int f = 0; f < kRecordedFrames; ++f) {
+      crowd.rt.Frame(kFrame);
+      for (GameObject* go : crowd.creatures) {
+        Vector3 p = go->transform().position();
+        frames[f].push_back({{p.x, p.y}, go->transform().eulerAngles().z * kDeg2Rad});
+      }
+      Vector2 t = crowd.Tap(static_cast<size_t>(f));
+      taps.push_back({t.x, t.y});
+    }
+  }
+  b2World world({0, 0});
+  std::vector<b2Body*> bodies;
+  for (int i = 0; i < count; ++i) {
+    b2BodyDef def;
+    def.type = b2_kinematicBody;
+    def.position = frames[0][i].position;
+    def.angle = frames[0][i].angle;
+    b2Body* b = world.CreateBody(&def);
+    b2PolygonShape shape;
+    shape.SetAsBox(boxes[i][0].x, boxes[i][0].y, {boxes[i][1].x, boxes[i][1].y}, 0);
+    b->CreateFixture(&shape, 1.0f);
+    bodies.push_back(b);
+  }
+  struct Query final : b2QueryCallback {
+    b2Vec2 point;
+    int found = 0;
+    bool ReportFixture(b2Fixture* f) override {
+      found += f->TestPoint(point);
+      return true;
+    }
+  } query;
+  size_t f = 0;
+  for (auto _ : state) {
+    const std::vector<Pose>& poses = frames[f % kRecordedFrames];
+    for (int i = 0; i < count; ++i) bodies[i]->SetTransform(poses[i].position, poses[i].angle);
+    world.Step(static_cast<float>(kFrame), 8, 3);
+    query.point = taps[f % kRecordedFrames];
+    b2AABB box{{query.point.x - 1e-4f, query.point.y - 1e-4f},
+               {query.point.x + 1e-4f, query.point.y + 1e-4f}};
+    world.QueryAABB(&query, box);
+    ++f;
+  }
+  benchmark::DoNotOptimize(query.found);
+  state.counters["perCreature_ns"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * count,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_RawBox2dCrowd)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
