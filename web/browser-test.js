@@ -191,8 +191,8 @@ async function main() {
     const started = await page.evaluate(() => Module.swatfallPage.bot(1, 0));
     if (!started) throw new Error(`the bot did not start: ${JSON.stringify((await pageState(page)).bot)}`);
     await waitFor(page, 'level 1 in play', (st) => st.scene === 'Game' || st.bot, 30000);
-    // Long enough for the first creatures to be on their way.
-    await new Promise((r) => setTimeout(r, 7000));
+    // The first creatures are on their way by then.
+    await new Promise((r) => setTimeout(r, 4500));
     await screenshot(page, args.docs, 'web_play.png');
     s = await waitFor(page, 'the bot to finish level 1', (st) => st.bot, 240000);
     if (s.bot.error || s.bot.result !== 'won' || !(s.bot.stars >= 1))
