@@ -440,7 +440,7 @@ void Animator::Dispatch(const AnimationEvent& e, const AnimationClip& clip) {
     if (m->isRoutine)
       c->StartCoroutine(m->name);
     else
-      runtime().Guard("Animation event", c, [&] { m->call(*c, e.arg); });
+      runtime().Guard("Animation event", c, [&, method = m] { method->call(*c, e.arg); });
   }
 }
 
