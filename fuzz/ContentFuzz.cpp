@@ -33,14 +33,19 @@ const fs::path& ContentFolder() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text = FuzzSupport::Text(data, size);
   const fs::path& root = ContentFolder();
-  FuzzSupport::Write(root / "scenes" / "Fuzz.json", text);
-  FuzzSupport::Write(root / "templates" / "fuzz.json", text);
-  Engine::Runtime runtime(root);
+  // One runtime for the run: shipped templates, sprites and sounds load once. Scenes are read
+  // afresh each time; templates are cached by name, so each input gets a name of its own.
+  static Engine::Runtime runtime(root);
+  static unsigned long count = 0;
   runtime.assets().SetFullChecks(true);
+  const std::string name = "fuzz" + std::to_string(count++);
+  FuzzSupport::Write(root / "scenes" / "Fuzz.json", text);
+  FuzzSupport::Write(root / "templates" / (name + ".json"), text);
   Engine::ContentErrors errors;
   runtime.assets().BuildScene("Fuzz", errors);
   std::string error;
-  runtime.assets().Template("fuzz", &error);
+  runtime.assets().Template(name, &error);
+  std::filesystem::remove(root / "templates" / (name + ".json"));
   nlohmann::json settings;
   if (Engine::ParseJsonText(text, settings, nullptr))
     Engine::AssetDatabase::CheckSettings(settings, "settings.json", errors);

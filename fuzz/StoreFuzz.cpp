@@ -11,6 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzSupport::Write(folder / Engine::PrefsStore::kFileName, FuzzSupport::Text(data, size));
   Engine::PrefsStore store;
   if (!store.Open(folder)) abort();
-  for (const auto& [key, value] : store.entries()) store.SetString(key + "x", value);
+  const auto loaded = store.entries();  // a copy: setting keys while walking them never ends
+  for (const auto& [key, value] : loaded) store.SetString(key + "x", value);
   return 0;
 }

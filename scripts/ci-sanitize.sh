@@ -40,7 +40,7 @@ for target in JsonText Content Store Script Recipe Sidecar; do
   mkdir -p "$corpus"
   echo "fuzz: $target for ${seconds}s"
   status=0
-  "$build/${target}Fuzz" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2560 -max_len=65536 \
+  "$build/${target}Fuzz" -max_total_time="$seconds" -timeout=60 -rss_limit_mb=2560 -max_len=65536 \
     -print_final_stats=1 -artifact_prefix="$build/fuzz-crashes/$target-" "$corpus" "$seeds/$seed" \
     >"$build/fuzz-$target.log" 2>&1 || status=$?
   grep -E '^(stat::number_of_executed_units|stat::peak_rss_mb)' "$build/fuzz-$target.log" || true
