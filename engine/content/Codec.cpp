@@ -64,7 +64,8 @@ Object* ResolveRefTarget(GameObject* go, const std::type_info& type, bool wantsO
   for (const auto& c : go->components()) {
     if (c->destroyed()) continue;
     if (t && c->type() && c->type()->IsA(*t)) return c.get();
-    if (std::type_index(typeid(*c)) == std::type_index(type)) return c.get();
+    const Component& component = *c;
+    if (std::type_index(typeid(component)) == std::type_index(type)) return c.get();
   }
   return nullptr;
 }

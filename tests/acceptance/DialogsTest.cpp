@@ -102,10 +102,13 @@ TEST(BackKey, ClosesResumesOrLeavesEachDialogByItsRule) {
         c.scene, c.steps + R"({"probe": "dialogs"}, {"key": "back"}, {"wait": 0.1}, {"probe": "dialogs"})");
     const std::vector<json> states = ProbeValues(r, "dialogs");
     ASSERT_EQ(states.size(), 2u);
-    if (std::string(c.name) == "leave dialog closing")
+    if (std::string(c.name) == "leave dialog closing") {
       EXPECT_TRUE(Names(states[0]["active"]).contains("LeaveConfirmDialog")) << "still animating out";
+    }
     EXPECT_EQ(Names(states[1]["visible"]), c.openAfter);
-    if (c.runningAfter >= 0) EXPECT_EQ(states[1]["running"], c.runningAfter == 1);
+    if (c.runningAfter >= 0) {
+      EXPECT_EQ(states[1]["running"], c.runningAfter == 1);
+    }
     const std::vector<std::string> sounds = Sounds(Between(r, "probe", 0));
     EXPECT_EQ(Count(sounds, "click"), c.clicks) << Join(sounds);
   }
@@ -173,7 +176,9 @@ TEST(HubSounds, EachDialogAndLinkPlaysItsOwnSounds) {
       EXPECT_TRUE(urls.empty()) << Join(urls);
     } else {
       ASSERT_EQ(urls.size(), 1u) << Join(urls);
-      if (*c.url) EXPECT_EQ(urls[0], c.url);
+      if (*c.url) {
+        EXPECT_EQ(urls[0], c.url);
+      }
     }
   }
 }

@@ -385,7 +385,9 @@ TEST_F(LevelsScreenTest, WithoutTheContentPanelOrTheHighlightTemplateTheScreenWa
     EXPECT_EQ(log.Count(LogLevel::Error, ""), 0);
     EXPECT_TRUE(LevelOf(12).button->GetComponent<Engine::Button>()->interactable);
     EXPECT_FALSE(LevelOf(13).button->GetComponent<Engine::Button>()->interactable);
-    if (content) EXPECT_EQ(Button(12).transform().Find("HighLight"), nullptr);
+    if (content) {
+      EXPECT_EQ(Button(12).transform().Find("HighLight"), nullptr);
+    }
   }
 }
 
