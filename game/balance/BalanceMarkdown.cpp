@@ -36,6 +36,7 @@ void Introduction(std::ostream& md, const BalanceReport& report) {
      << "Made by `swatfall --balance --levels " << first << "-" << last << " --seeds " << report.seeds
      << "`. Each run is the bot playing one level from a fresh install; replay any of them with\n"
      << "`swatfall --headless --level L --bot --reaction R --mistakes M --seed S`.\n\n"
+     << "![Win rate and mean stars per level, one line per player](balance.svg)\n\n"
      << "| Player | Reaction | Mistakes |\n|---|---|---|\n";
   for (const BalancePlayer& p : BalancePlayers())
     md << "| " << p.name << " | " << BalanceFixed(p.reaction, 1) << " s | " << BalancePercent(p.mistakes)
@@ -102,7 +103,7 @@ void Level(std::ostream& md, const LevelFigures& f, int seeds) {
   if (unfinished > 0)
     md << "\n"
        << unfinished << " run" << (unfinished == 1 ? "" : "s")
-       << " did not finish (see the end of the report).\n";
+       << " reached the bot's own time limit or gave no result (those are listed at the end).\n";
   md << "\n";
 }
 
