@@ -4,6 +4,7 @@
 #include "engine/audio/AudioSource.hpp"
 #include "engine/content/Registry.hpp"
 #include "engine/core/Runtime.hpp"
+#include "engine/core/Scene.hpp"
 #include "engine/platform/Random.hpp"
 #include "utility/DataManager.hpp"
 
@@ -23,10 +24,37 @@ void AudioSources::Awake() {
     if (auto* s = dynamic_cast<Engine::AudioSource*>(c.get())) audioSources.emplace_back(s);
   SetUpMuteValues();
   runtime().DontDestroyOnLoad(gameObject());
+  // The first scene's tune starts on the first frame; later scenes change it as they load.
+  sceneListener_ = runtime().AddSceneLoadedListener([this](Engine::Scene& s) {
+    if (started_) PlayMusicFor(s.name());
+  });
 }
 
 void AudioSources::Start() {
-  if (!duplicate_) PlayBackgroundMusic();
+  if (duplicate_) return;
+  started_ = true;
+  const std::string& scene = runtime().activeScene().name();
+  if (MusicFor(scene) == backgroundMusic)
+    PlayBackgroundMusic();
+  else
+    PlayMusicFor(scene);  // a run that starts on the play screen
+}
+
+void AudioSources::OnDestroy() {
+  if (sceneListener_) runtime().RemoveSceneLoadedListener(sceneListener_);
+  sceneListener_ = 0;
+}
+
+const AudioSources::Clip& AudioSources::MusicFor(const std::string& sceneName) const {
+  return sceneName == playMusicScene && playMusic ? playMusic : backgroundMusic;
+}
+
+void AudioSources::PlayMusicFor(const std::string& sceneName) {
+  Engine::AudioSource* music = MusicAudioSource();
+  const Clip& tune = MusicFor(sceneName);
+  if (music->clip == tune && music->isPlaying()) return;
+  music->clip = tune;
+  if (tune) music->CrossFade(musicFadeSeconds);
 }
 
 void AudioSources::SetUpMuteValues() {
@@ -75,6 +103,14 @@ ENGINE_REGISTER(AudioSources) {
   type.Field("objectExplodeSFX", &AudioSources::objectExplodeSFX);
   type.Field("awwSFX", &AudioSources::awwSFX);
   type.Field("destroySFX", &AudioSources::destroySFX);
+  type.Field("playMusic", &AudioSources::playMusic);
+  type.Field("wrongSquashSFX", &AudioSources::wrongSquashSFX);
+  type.Field("countdownTickSFX", &AudioSources::countdownTickSFX);
+  type.Field("timePauseSFX", &AudioSources::timePauseSFX);
+  type.Field("extraLifeSFX", &AudioSources::extraLifeSFX);
+  type.Field("winStarSFX", &AudioSources::winStarSFX);
+  type.Field("playMusicScene", &AudioSources::playMusicScene);
+  type.Field("musicFadeSeconds", &AudioSources::musicFadeSeconds);
   type.Method("PlayBackgroundMusic", &AudioSources::PlayBackgroundMusic);
   type.Method("PlayIncreaseSFX", &AudioSources::PlayIncreaseSFX);
   type.Method("PlayKillBoosterSFX", &AudioSources::PlayKillBoosterSFX);
@@ -86,6 +122,10 @@ ENGINE_REGISTER(AudioSources) {
   type.Method("PlayObjectExplodeSFX", &AudioSources::PlayObjectExplodeSFX);
   type.Method("PlayAWWSFX", &AudioSources::PlayAWWSFX);
   type.Method("PlayDestroySFX", &AudioSources::PlayDestroySFX);
+  type.Method("PlayWrongSquashSFX", &AudioSources::PlayWrongSquashSFX);
+  type.Method("PlayCountdownTickSFX", &AudioSources::PlayCountdownTickSFX);
+  type.Method("PlayTimePauseSFX", &AudioSources::PlayTimePauseSFX);
+  type.Method("PlayExtraLifeSFX", &AudioSources::PlayExtraLifeSFX);
 }
 
 }  // namespace Swatfall::Utility

@@ -9,6 +9,7 @@
 #include "engine/content/Registry.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/platform/Log.hpp"
+#include "engine/time/Time.hpp"
 
 namespace Engine {
 
@@ -22,6 +23,7 @@ float AudioSource::VolumeOf(const Voice& v) const { return mute_ ? 0.0f : volume
 void AudioSource::ApplyVolumes(AudioBackend& backend) {
   backend.SetVolume(main_.id, VolumeOf(main_));
   for (const Voice& v : oneShots_) backend.SetVolume(v.id, VolumeOf(v));
+  for (const Fading& f : fadingOut_) backend.SetVolume(f.voice.id, VolumeOf(f.voice));
   appliedVolume_ = volume;
 }
 
@@ -45,6 +47,7 @@ void AudioSource::Play() {
   if (!backend) return;
   backend->Stop(main_.id);
   main_ = Voice{};
+  mainFadeRate_ = 0.0f;
   if (!clip) return WarnNoClip("Play");
   main_.clip = clip;
   main_.id = backend->Play(*clip, loop, VolumeOf(main_));
@@ -52,11 +55,49 @@ void AudioSource::Play() {
   appliedVolume_ = volume;
 }
 
+void AudioSource::CrossFade(float seconds) {
+  AudioBackend* backend = Backend();
+  if (!backend) return;
+  if (!(seconds > 0.0f)) return Play();
+  if (main_.id >= 0 && backend->IsPlaying(main_.id)) fadingOut_.push_back({main_, main_.scale / seconds});
+  main_ = Voice{};
+  mainFadeRate_ = 0.0f;
+  if (!clip) return WarnNoClip("CrossFade");
+  main_.clip = clip;
+  main_.scale = 0.0f;
+  main_.id = backend->Play(*clip, loop, VolumeOf(main_));
+  if (main_.id < 0) {
+    main_ = Voice{};
+    return;
+  }
+  mainFadeRate_ = 1.0f / seconds;
+  appliedVolume_ = volume;
+}
+
+void AudioSource::StepFades(AudioBackend& backend, float seconds) {
+  if (mainFadeRate_ > 0.0f) {
+    main_.scale = std::min(1.0f, main_.scale + mainFadeRate_ * seconds);
+    if (main_.scale >= 1.0f) mainFadeRate_ = 0.0f;
+    backend.SetVolume(main_.id, VolumeOf(main_));
+  }
+  for (Fading& f : fadingOut_) {
+    f.voice.scale = std::max(0.0f, f.voice.scale - f.rate * seconds);
+    if (f.voice.scale <= 0.0f)
+      backend.Stop(f.voice.id);
+    else
+      backend.SetVolume(f.voice.id, VolumeOf(f.voice));
+  }
+  std::erase_if(fadingOut_, [&backend](const Fading& f) { return !backend.IsPlaying(f.voice.id); });
+}
+
 void AudioSource::Stop() {
   AudioBackend* backend = Backend();
   if (!backend) return;
   backend->Stop(main_.id);
   main_ = Voice{};
+  mainFadeRate_ = 0.0f;
+  for (const Fading& f : fadingOut_) backend->Stop(f.voice.id);
+  fadingOut_.clear();
   for (const Voice& v : oneShots_) backend->Stop(v.id);
   oneShots_.clear();
 }
@@ -82,10 +123,11 @@ void AudioSource::OnEnable() {
 }
 
 void AudioSource::LateUpdate() {
-  if (main_.id < 0 && oneShots_.empty()) return;
+  if (main_.id < 0 && oneShots_.empty() && fadingOut_.empty()) return;
   AudioBackend* backend = Backend();
   if (!backend) return;
   DropEndedOneShots(*backend);
+  if (mainFadeRate_ > 0.0f || !fadingOut_.empty()) StepFades(*backend, time().unscaledDeltaTime());
   if (main_.id >= 0 && !backend->IsPlaying(main_.id)) main_ = Voice{};
   if (appliedVolume_ != volume) ApplyVolumes(*backend);
 }

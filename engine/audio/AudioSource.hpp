@@ -30,7 +30,11 @@ class AudioSource : public Component {
 
   /// Stops the previous main voice and plays `clip` from its start.
   void Play();
-  /// Stops the main voice and every one-shot of this source.
+  /// Plays `clip` from its start as the new main voice, rising from silence over `seconds` of
+  /// real time while the previous main voice falls silent over the same time and then stops.
+  /// 0 seconds is Play(). Mute and volume apply to both voices throughout.
+  void CrossFade(float seconds);
+  /// Stops the main voice, any voice still fading out and every one-shot of this source.
   void Stop();
   /// Plays `oneShot` over whatever this source is playing, at volume * volumeScale.
   void PlayOneShot(const std::shared_ptr<AudioClip>& oneShot, float volumeScale = 1.0f);
@@ -54,10 +58,17 @@ class AudioSource : public Component {
   float VolumeOf(const Voice& v) const;
   void ApplyVolumes(AudioBackend& backend);
   void DropEndedOneShots(AudioBackend& backend);
+  void StepFades(AudioBackend& backend, float seconds);
   void WarnNoClip(const char* call);
 
   Voice main_;
+  float mainFadeRate_ = 0.0f;  // scale per second while the main voice fades in
   std::vector<Voice> oneShots_;
+  struct Fading {
+    Voice voice;
+    float rate = 0.0f;  // scale lost per second
+  };
+  std::vector<Fading> fadingOut_;
   bool mute_ = false;
   float appliedVolume_ = 1.0f;  // the volume the playing voices were last given
   bool warnedNoClip_ = false;

@@ -416,6 +416,20 @@ std::string AssetDatabase::TemplateName(const GameObject* root) const {
   return {};
 }
 
+void AssetDatabase::CheckSettings(const json& j, const std::string& file, ContentErrors& errors) {
+  if (!j.is_object()) return errors.push_back({file, "", "expected an object"});
+  // Settings named "...URL" are web addresses the game opens; only http and https are opened.
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    const std::string& k = it.key();
+    if (k.size() < 3 || k.compare(k.size() - 3, 3, "URL") != 0) continue;
+    const bool web = it->is_string() && (it->get_ref<const std::string&>().rfind("https://", 0) == 0 ||
+                                         it->get_ref<const std::string&>().rfind("http://", 0) == 0);
+    if (!web)
+      errors.push_back(
+          {file, PointerChild("", k), "expected a web address \"https://...\", got " + JsonPreview(*it)});
+  }
+}
+
 ContentErrors AssetDatabase::CheckAll() {
   ContentErrors errors;
   SetFullChecks(true);
@@ -436,8 +450,8 @@ ContentErrors AssetDatabase::CheckAll() {
     std::string err;
     if (!ReadJson(settingsFile, j, &err))
       errors.push_back({RelativeName(settingsFile), "", err});
-    else if (!j.is_object())
-      errors.push_back({RelativeName(settingsFile), "", "expected an object"});
+    else
+      CheckSettings(j, RelativeName(settingsFile), errors);
   }
   for (const auto& k : Kinds()) {
     fs::path dir = root_ / k.folder;

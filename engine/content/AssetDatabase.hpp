@@ -77,6 +77,8 @@ class AssetDatabase {
     std::function<bool(AssetDatabase&, const std::string& name, std::string* error)> check;
   };
   static void RegisterAssetKind(AssetKind kind);
+  /// The rules of settings.json (an object; every "...URL" an http or https address).
+  static void CheckSettings(const json& settings, const std::string& file, ContentErrors& errors);
   /// Loads every scene, template, settings file and asset; returns all faults found.
   ContentErrors CheckAll();
 

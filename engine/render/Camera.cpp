@@ -54,11 +54,18 @@ float Camera::aspect() const {
 
 float Camera::SafeSize() const { return orthographicSize > 1e-6f ? orthographicSize : 1e-6f; }
 
-float Camera::PixelsPerUnit(float heightPixels) const { return heightPixels / (2.0f * SafeSize()); }
+float Camera::HalfHeightFor(float widthOverHeight) const {
+  constexpr float kReferenceAspect = kReferenceWidth / kReferenceHeight;
+  const float h = SafeSize();
+  return widthOverHeight > 0.0f && widthOverHeight < kReferenceAspect ? h * kReferenceAspect / widthOverHeight
+                                                                      : h;
+}
+
+float Camera::PixelsPerUnit(float heightPixels) const { return heightPixels / (2.0f * viewHalfHeight()); }
 
 Rect Camera::worldRect() const {
   Vector3 p = transform().position();
-  float h = SafeSize(), w = h * aspect();
+  float h = viewHalfHeight(), w = h * aspect();
   return {p.x - w, p.y - h, 2.0f * w, 2.0f * h};
 }
 
@@ -80,20 +87,21 @@ Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
 }
 
 Vector3 Camera::ViewportToWorldPoint(Vector3 viewport) const {
-  float h = SafeSize(), w = h * aspect();
+  float h = viewHalfHeight(), w = h * aspect();
   Vector2 view{(viewport.x * 2.0f - 1.0f) * w, (viewport.y * 2.0f - 1.0f) * h};
   Vector2 world = WorldToView().Inverse().MultiplyPoint(view);
   return {world.x, world.y, transform().position().z + viewport.z};
 }
 
 Vector3 Camera::WorldToViewportPoint(Vector3 world) const {
-  float h = SafeSize(), w = h * aspect();
+  float h = viewHalfHeight(), w = h * aspect();
   Vector2 view = WorldToView().MultiplyPoint({world.x, world.y});
   return {(view.x / w + 1.0f) * 0.5f, (view.y / h + 1.0f) * 0.5f, world.z - transform().position().z};
 }
 
 Matrix2D Camera::WorldToViewportMatrix(Vector2 viewportPixels) const {
-  float ppu = PixelsPerUnit(viewportPixels.y);
+  const float aspectHere = viewportPixels.y > 0.0f ? viewportPixels.x / viewportPixels.y : aspect();
+  float ppu = viewportPixels.y / (2.0f * HalfHeightFor(aspectHere));
   // View space (y up, centred) to pixels (y down, origin top-left).
   Matrix2D toPixels{ppu, 0.0f, 0.0f, -ppu, viewportPixels.x * 0.5f, viewportPixels.y * 0.5f};
   return toPixels * WorldToView();

@@ -1,8 +1,10 @@
 #pragma once
 // An orthographic 2D camera. The camera's world position is the centre of the view and
 // `orthographicSize` is half the view's height in world units; the width follows the screen's
-// aspect. Screen points are pixels over the viewport (Screen::width() x Screen::height()), origin
-// at the lower-left corner, y up; viewport points run 0..1 the same way.
+// aspect. A screen narrower than the 9:16 reference (a tall phone) keeps the reference width
+// and sees more height instead, so nothing at the sides is cut. Screen points are pixels over the viewport
+// (Screen::width() x Screen::height()), origin at the lower-left corner, y up; viewport points run 0..1 the
+// same way.
 #include <span>
 
 #include "engine/core/Component.hpp"
@@ -32,6 +34,11 @@ class Camera : public Component {
   static Vector2 ScreenSize();
   /// Viewport width / height.
   float aspect() const;
+  /// Half the view's height in world units on the screen: `orthographicSize`, or more on a
+  /// screen narrower than 9:16, so the view is never narrower than the reference's.
+  float viewHalfHeight() const { return HalfHeightFor(aspect()); }
+  /// The same for a viewport of aspect `widthOverHeight`.
+  float HalfHeightFor(float widthOverHeight) const;
   /// The visible world area (lower-left corner and size), ignoring the camera's rotation.
   Rect worldRect() const;
 

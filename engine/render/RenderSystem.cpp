@@ -73,6 +73,7 @@ bool RenderSystem::SaveScreenshot(const std::filesystem::path& path, std::string
 namespace {
 // True when an enabled renderer above draws this one (a sprite inside a UI canvas).
 bool DrawnByAncestor(const Renderer& r) {
+  if (r.drawsOnItsOwn()) return false;
   for (const GameObject* g = r.gameObject().parent(); g; g = g->parent())
     for (const auto& c : g->components())
       if (auto* a = dynamic_cast<const Renderer*>(c.get()); a && a->enabled() && a->drawsChildRenderers())

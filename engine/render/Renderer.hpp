@@ -47,6 +47,9 @@ class Renderer : public Component {
   /// A renderer that draws the renderers below it itself (a UI canvas): the render system then
   /// leaves them out of the world's sort.
   virtual bool drawsChildRenderers() const { return false; }
+  /// Sorts and draws by itself even inside a renderer that draws its children (a nested canvas
+  /// with its own sorting).
+  virtual bool drawsOnItsOwn() const { return false; }
   /// Drawing inside a canvas, in the canvas's tree order. Canvas space counts in canvas pixels,
   /// so a sprite shows at its natural pixel size there, as UI images do. Draws nothing by default.
   virtual void DrawInCanvas(RenderContext&) {}

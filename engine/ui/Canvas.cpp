@@ -93,8 +93,12 @@ void Canvas::FitToCamera(const Camera& camera) {
   auto& rt = static_cast<RectTransform&>(transform());
   const float refHeight = referenceResolution.y > 0.0f ? referenceResolution.y : 1920.0f;
   const float aspect = camera.aspect() > 0.0f ? camera.aspect() : referenceResolution.x / refHeight;
-  const Vector2 size{refHeight * aspect, refHeight};
-  const float scale = 2.0f * camera.orthographicSize / refHeight;
+  // A camera that sees more than its size (a tall screen) gives the canvas more height at the
+  // same scale, so the layout keeps its reference width.
+  const float half = camera.HalfHeightFor(aspect);
+  const float height = refHeight * half / (camera.orthographicSize > 1e-6f ? camera.orthographicSize : 1e-6f);
+  const Vector2 size{height * aspect, height};
+  const float scale = 2.0f * half / height;
   if (!Near(rt.sizeDelta(), size)) rt.SetRootSize(size);
   const Vector3 s = rt.localScale();
   if (!Near({s.x, s.y}, {scale, scale})) rt.SetLocalScale({scale, scale, 1.0f});

@@ -30,6 +30,7 @@ class Canvas : public Renderer {
   void LateUpdate() override;
   void Draw(RenderContext& ctx) override;
   bool drawsChildRenderers() const override { return true; }
+  bool drawsOnItsOwn() const override { return overrideSorting; }
 
   /// Sizes and places a root canvas over `camera`'s view; nested canvases are left alone.
   /// Moves nothing when already in place, so transform caches keep.

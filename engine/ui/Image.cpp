@@ -27,13 +27,13 @@ Rect CropSolidFill(Rect r, FillMethod method, int origin, float amount) {
 
 void Image::SetFillAmount(float amount) { fillAmount_ = Mathf::Clamp01(std::isnan(amount) ? 0.0f : amount); }
 
-Rect Image::FittedRect(Rect r) const {
+Rect Image::FittedRect(Rect r, bool cover) const {
   const Vector2 natural = sprite->naturalSize();
   if (!(natural.x > 0.0f && natural.y > 0.0f)) return r;
   const float aspect = natural.x / natural.y;
   RectTransform* rt = rectTransform();
   const Vector2 pivot = rt ? rt->pivot() : Vector2{0.5f, 0.5f};
-  if (r.width / r.height > aspect) {
+  if ((r.width / r.height > aspect) != cover) {
     const float w = r.height * aspect;
     r.x += (r.width - w) * pivot.x;
     r.width = w;
@@ -77,7 +77,10 @@ void Image::DrawGraphic(UiDrawContext& ctx) {
     DrawSolid(ctx, m, r, c);
     return;
   }
-  if (preserveAspect && type != ImageType::Sliced) r = FittedRect(r);
+  if (envelopeAspect && type == ImageType::Simple)
+    r = FittedRect(r, true);
+  else if (preserveAspect && type != ImageType::Sliced)
+    r = FittedRect(r);
   switch (type) {
     case ImageType::Sliced:
       if (sprite->hasBorder()) {
@@ -111,6 +114,7 @@ ENGINE_REGISTER(Image) {
   type.Field("fillClockwise", &Image::fillClockwise);
   type.Property("fillAmount", &Image::fillAmount, &Image::SetFillAmount);
   type.Field("preserveAspect", &Image::preserveAspect);
+  type.Field("envelopeAspect", &Image::envelopeAspect);
   type.Field("pixelsPerUnitMultiplier", &Image::pixelsPerUnitMultiplier);
 }
 

@@ -21,6 +21,9 @@ class Image : public Graphic {
   bool fillClockwise = true;
   /// Simple and filled images keep the sprite's shape, fitted inside the rect about its pivot.
   bool preserveAspect = false;
+  /// A simple image keeps the sprite's shape and covers the whole rect instead, reaching past
+  /// it about its pivot: a background that fits any screen without being stretched.
+  bool envelopeAspect = false;
   /// Sliced borders are the sprite's border pixels at 100 pixels per unit, divided by this.
   float pixelsPerUnitMultiplier = 1.0f;
 
@@ -31,7 +34,8 @@ class Image : public Graphic {
   void DrawGraphic(UiDrawContext& ctx) override;
 
  private:
-  Rect FittedRect(Rect r) const;
+  /// The sprite's shape inside `r` (or, with `cover`, around it), placed about the pivot.
+  Rect FittedRect(Rect r, bool cover = false) const;
   void DrawSolid(UiDrawContext& ctx, const Matrix2D& m, Rect r, Color c) const;
   void DrawSliced(UiDrawContext& ctx, const Matrix2D& m, Rect r, Color c) const;
   float fillAmount_ = 1.0f;

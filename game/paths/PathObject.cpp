@@ -61,7 +61,8 @@ void PathObject::OnHit(DestroyMode destroyMode,
   const Engine::Vector3 position = transform().position();
   isDestroying = true;
 
-  if (isTarget && targetIndex != -1)
+  const bool wanted = isTarget && targetIndex != -1;
+  if (wanted)
     ScoreWanted(position);
   else
     ScoreUnwanted(position);
@@ -88,7 +89,13 @@ void PathObject::OnHit(DestroyMode destroyMode,
   ApplyEffect(destroyMode, effectIndex, destroyEffects, position);
 
   // A missing sound player only costs the sound, never the level check below.
-  if (playDestroySFX && AudioSources::instance) AudioSources::instance->PlayDestroySFX();
+  // A wrong squash answers with its own buzz instead of the splat.
+  if (playDestroySFX && AudioSources::instance) {
+    if (wanted || !AudioSources::instance->wrongSquashSFX)
+      AudioSources::instance->PlayDestroySFX();
+    else
+      AudioSources::instance->PlayWrongSquashSFX();
+  }
   gm.CheckLevelComplete();
 }
 

@@ -65,6 +65,9 @@ void UIEvents::Start() { seconds = kRewardSeconds; }
 void UIEvents::Update() {
   UpdateLoadingBar();
   if (IsRewardOn) RunningTime();
+  // The countdown shows only while one runs, never a stale "0s" after the reward is taken.
+  if (timerText && timerText->gameObject().activeSelf() != IsRewardOn)
+    timerText->gameObject().SetActive(IsRewardOn);
 }
 
 void UIEvents::UpdateLoadingBar() {

@@ -89,6 +89,7 @@ void UIEvents::TimePauseBoosterClick(Booster* booster) {
     return;
   }
   booster->DecreaseValue();
+  PlaySFX(&AudioSources::timePauseSFX);
   // The fill's finish list ends the pause (Timer.Resume, Paths.ResumePaths).
   fill->Run();
   if (Timer::instance) Timer::instance->Pause();
@@ -127,8 +128,12 @@ void UIEvents::LivesIncBoosterEvent(Booster* booster) {
   GameManager& gm = *GameManager::instance;
   Utility::LevelsManager::Level* level = Utility::LevelsManager::instance->GetCurrentLevel();
   if (!level) throw Engine::MissingReference("current level");
-  if (gm.currentLives == level->lives) return;  // the bar is full
+  if (gm.currentLives == level->lives) {  // the bar is full: nothing is spent
+    PlaySFX(&AudioSources::lockedSFX);
+    return;
+  }
   booster->DecreaseValue();
+  PlaySFX(&AudioSources::extraLifeSFX);
   gm.currentLives += 1;
   gm.SetLivesFillValue(gm.currentLives);
 }

@@ -1,5 +1,6 @@
 #include "game/ui/WinDialog.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
@@ -8,6 +9,9 @@
 #include "engine/content/Registry.hpp"
 #include "engine/core/RectTransform.hpp"
 #include "engine/core/Runtime.hpp"
+#include "engine/core/Transform.hpp"
+#include "engine/render/ParticleSystem.hpp"
+#include "engine/time/Time.hpp"
 #include "engine/ui/Text.hpp"
 #include "game/ui/BlackArea.hpp"
 #include "game/ui/SceneStartup.hpp"
@@ -50,6 +54,7 @@ std::string WinDialog::FormatScore(float value) {
 }
 
 void WinDialog::SetScore(float value) {
+  score_ = value;
   if (levelScore) levelScore->SetText(FormatScore(value));
 }
 
@@ -82,6 +87,52 @@ void WinDialog::Show() {
   }
   const float fill = static_cast<float>(CommonUtil::LevelStarsNumberEnumToIntNumber(starsNumber)) / 3.0f;
   StartCoroutine(RunStarsFillImage(fill));
+  for (const auto& burst : celebration)
+    if (burst) burst->Play();
+  StartCoroutine(Celebrate());
+}
+
+Engine::Transform* WinDialog::StarOn(size_t slot) const {
+  return slot < stars.size() && stars[slot] ? stars[slot]->Find("StarOn") : nullptr;
+}
+
+Engine::Routine WinDialog::Celebrate() {
+  // The earned stars wait hidden and the score at 0 while the dialog opens.
+  const int earned = std::max(0, CommonUtil::LevelStarsNumberEnumToIntNumber(starsNumber));
+  for (size_t i = 0; i < stars.size(); ++i)
+    if (Engine::Transform* on = StarOn(i)) on->gameObject().SetActive(false);
+  if (levelScore) levelScore->SetText(FormatScore(0.0f));
+  co_await Engine::Wait(firstStarDelay);
+  StartCoroutine(CountScore());
+  for (size_t i = 0; i < stars.size() && static_cast<int>(i) < earned; ++i) {
+    if (i > 0) co_await Engine::Wait(starInterval);
+    if (Engine::Transform* on = StarOn(i)) StartCoroutine(LandStar(on));
+  }
+}
+
+Engine::Routine WinDialog::LandStar(Engine::Transform* starOn) {
+  Engine::Ref<Engine::Transform> star(starOn);
+  star->gameObject().SetActive(true);
+  if (auto* audio = Utility::AudioSources::instance.get()) audio->PlaySFXClip(audio->winStarSFX, false);
+  for (float t = 0.0f; star; t += time().deltaTime()) {
+    const float k = starLandSeconds > 0.0f ? std::min(1.0f, t / starLandSeconds) : 1.0f;
+    // Falls in fast and eases to rest.
+    const float s = 1.0f + (starLandScale - 1.0f) * (1.0f - k) * (1.0f - k);
+    star->SetLocalScale({s, s, 1.0f});
+    if (k >= 1.0f) co_return;
+    co_await Engine::NextFrame();
+  }
+}
+
+Engine::Routine WinDialog::CountScore() {
+  const float target = score_;
+  for (float t = 0.0f;; t += time().deltaTime()) {
+    const float k = scoreCountSeconds > 0.0f ? std::min(1.0f, t / scoreCountSeconds) : 1.0f;
+    // Whole steps while counting; the last frame shows the score exactly as SetScore did.
+    if (levelScore) levelScore->SetText(FormatScore(k >= 1.0f ? target : std::floor(target * k)));
+    if (k >= 1.0f) co_return;
+    co_await Engine::NextFrame();
+  }
 }
 
 Engine::Routine WinDialog::RunStarsFillImage(float value) {
@@ -121,6 +172,12 @@ ENGINE_REGISTER(WinDialog) {
   type.Field("visible", &WinDialog::visible);
   type.Field("starsNumber", &WinDialog::starsNumber);
   type.Field("stars", &WinDialog::stars);
+  type.Field("celebration", &WinDialog::celebration);
+  type.Field("firstStarDelay", &WinDialog::firstStarDelay);
+  type.Field("starInterval", &WinDialog::starInterval);
+  type.Field("starLandScale", &WinDialog::starLandScale);
+  type.Field("starLandSeconds", &WinDialog::starLandSeconds);
+  type.Field("scoreCountSeconds", &WinDialog::scoreCountSeconds);
   type.Method("Show", &WinDialog::Show);
   type.Method("Hide", &WinDialog::Hide);
   type.Method("SetActiveTrue", &WinDialog::SetActiveTrue);

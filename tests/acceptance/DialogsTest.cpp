@@ -6,23 +6,10 @@
 
 #include "acceptance/GameRun.hpp"
 #include "engine/core/GameObject.hpp"
-#include "game/play/GameManager.hpp"
-#include "game/ui/Dialog.hpp"
 
 namespace {
 
 using namespace GameRun;
-
-/// Which dialogs are open (visible) and which are still on screen (active), and whether play runs.
-json DialogState(Engine::Runtime& rt) {
-  json v{{"visible", json::array()}, {"active", json::array()}};
-  for (auto* d : rt.FindObjectsOfType<Swatfall::Game::Dialog>()) {
-    if (d->visible) v["visible"].push_back(d->gameObject().name());
-    if (d->gameObject().activeInHierarchy()) v["active"].push_back(d->gameObject().name());
-  }
-  if (auto* gm = Swatfall::Game::GameManager::instance.get()) v["running"] = gm->isRunning;
-  return v;
-}
 
 std::set<std::string> Names(const json& list) { return {list.begin(), list.end()}; }
 

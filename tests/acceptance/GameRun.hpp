@@ -23,6 +23,8 @@
 #include "engine/platform/Input.hpp"
 #include "game/paths/PathObject.hpp"
 #include "game/paths/Paths.hpp"
+#include "game/play/GameManager.hpp"
+#include "game/ui/Dialog.hpp"
 #include "game/ui/Levels.hpp"
 #include "game/ui/Settings.hpp"
 #include "utility/LevelsManager.hpp"
@@ -111,6 +113,17 @@ inline std::vector<json> ProbeValues(const RunResult& r, const std::string& name
   for (const auto& e : r.Named("probe"))
     if (e["name"] == name) values.push_back(e["value"]);
   return values;
+}
+
+/// Which dialogs are open (visible) and which are still on screen (active), and whether play runs.
+inline json DialogState(Engine::Runtime& rt) {
+  json v{{"visible", json::array()}, {"active", json::array()}};
+  for (auto* d : rt.FindObjectsOfType<Swatfall::Game::Dialog>()) {
+    if (d->visible) v["visible"].push_back(d->gameObject().name());
+    if (d->gameObject().activeInHierarchy()) v["active"].push_back(d->gameObject().name());
+  }
+  if (auto* gm = Swatfall::Game::GameManager::instance.get()) v["running"] = gm->isRunning;
+  return v;
 }
 
 struct Options {

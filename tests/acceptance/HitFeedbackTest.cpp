@@ -1,6 +1,7 @@
 // What a squash feels like on the real play screen: a wrong creature vibrates the device (when
-// the setting allows), every squash plays a squash sound at once and the explosion 1.9 s later,
-// and flying creatures carry a trail from the moment they spawn while crawlers never do.
+// the setting allows), every squash plays its sound at once (a wrong one its own buzz) and the
+// explosion 1.9 s later, and flying creatures carry a trail from the moment they spawn while crawlers never
+// do.
 #include <gtest/gtest.h>
 
 #include "acceptance/GameRun.hpp"
@@ -51,13 +52,16 @@ TEST(HitFeedback, AWrongSquashVibratesOnlyWhenAllowedAndEverySquashSoundsThenExp
     EXPECT_EQ(vibrations, vibration ? 1u : 0u);
     for (const auto& e : right) EXPECT_NE(e["event"], "vibration") << "a wanted creature never vibrates";
 
-    for (const auto* events : {&wrong, &right}) {
+    // A wrong squash has its own sound; a wanted one plays one of the splats.
+    const std::pair<const std::vector<json>*, std::string> cases[] = {{&wrong, "wrong_squash"},
+                                                                      {&right, "destroy"}};
+    for (const auto& [events, squashSound] : cases) {
       const std::vector<std::string> sounds = SquashSounds(*events);
-      EXPECT_TRUE(InOrder(sounds, {"destroy", "explode"})) << Join(sounds);
+      EXPECT_TRUE(InOrder(sounds, {squashSound, "explode"})) << Join(sounds);
       const double squashed = (*events)[0]["time"];
       double sound = -1.0;
       for (const auto& e : *events)
-        if (e["event"] == "sound" && e["clip"].get<std::string>().rfind("destroy_", 0) == 0) {
+        if (e["event"] == "sound" && SquashSounds({e}) == std::vector<std::string>{squashSound}) {
           sound = e["time"];
           break;
         }

@@ -80,13 +80,13 @@ TEST_F(SceneBehavioursTest, TransformScaleStretchedAndPreserved) {
   auto& cam = rt.CreateObject("Main Camera");
   cam.SetTag("MainCamera");
   cam.AddComponent<Camera>();  // half height 10
-  Screen::SetSize(560, 1000);  // top-right corner at world (5.6, 10)
+  Screen::SetSize(600, 1000);  // top-right corner at world (6, 10)
   auto& go = rt.CreateObject("Field");
   go.transform().SetLocalScale({1, 1, 0.5f});
   auto& scale = go.AddComponent<U::TransformScale>();
   scale.runOnStart = false;
   scale.Run();
-  EXPECT_NEAR(go.transform().localScale().x, 5.6f, 1e-4f);
+  EXPECT_NEAR(go.transform().localScale().x, 6.0f, 1e-4f);
   EXPECT_NEAR(go.transform().localScale().y, 10.0f, 1e-4f);
   EXPECT_EQ(go.transform().localScale().z, 0.5f);
 

@@ -147,7 +147,8 @@ TEST(GameSounds, EveryClipTheGamePlaysIsThere) {
   for (const char* needed :
        {"music.json", "click.json", "destroy_1.json", "destroy_2.json", "destroy_3.json", "star_fall.json",
         "increase.json", "locked.json", "booster.json", "level_completed.json", "finger_print.json",
-        "explode.json", "level_failed.json"}) {
+        "explode.json", "level_failed.json", "music_play.json", "wrong_squash.json", "countdown_tick.json",
+        "time_pause.json", "extra_life.json"}) {
     EXPECT_TRUE(names.count(needed)) << needed;
   }
 }
@@ -163,10 +164,11 @@ TEST(GameSounds, EveryRecipeLoadsAndIsLoudWithoutClipping) {
     int peak = Peak(clip->samples());
     EXPECT_GT(peak, 32767 / 4) << clip->name() << " is too quiet";
     EXPECT_LT(peak, 32767) << clip->name() << " clips";
-    if (clip->name() == "music") {
-      EXPECT_TRUE(clip->loopable());
-      EXPECT_GE(clip->length(), 15.0f);
-      EXPECT_LE(clip->length(), 30.0f);
+    if (clip->name().starts_with("music")) {
+      // A tune loops seamlessly and is long enough that a five-minute stay hears it a few times.
+      EXPECT_TRUE(clip->loopable()) << clip->name();
+      EXPECT_GE(clip->length(), 75.0f) << clip->name();
+      EXPECT_LE(clip->length(), 120.0f) << clip->name();
     } else {
       EXPECT_GE(clip->length(), 0.03f) << clip->name();
       EXPECT_LE(clip->length(), 2.5f) << clip->name();

@@ -107,6 +107,35 @@ TEST_F(AudioSourceTest, MutedSourcePlaysSilentlyAndUnmutingRestores) {
   EXPECT_EQ(Heard(*audio_), (Voices{{"half", 1.0f}, {"shot", 0.5f}, {"shot", 1.0f}}));
 }
 
+TEST_F(AudioSourceTest, CrossFadeHandsTheMainVoiceOverAndKeepsMute) {
+  std::shared_ptr<AudioClip> other = Tone("other", 0.5f);
+  source_->clip = half_;
+  source_->loop = true;
+  source_->volume = 0.8f;
+  source_->Play();
+  source_->clip = other;
+  source_->CrossFade(1.0f);
+  EXPECT_EQ(Heard(*audio_), (Voices{{"half", 0.8f}, {"other", 0.0f}}));
+  Seconds(0.5f);  // half way: each at about half the volume
+  Voices mid = Heard(*audio_);
+  ASSERT_EQ(mid.size(), 2u);
+  EXPECT_NEAR(mid[0].second, 0.4f, 0.03f);
+  EXPECT_NEAR(mid[1].second, 0.4f, 0.03f);
+  source_->SetMute(true);  // the music setting silences both voices of a fade
+  EXPECT_EQ(Heard(*audio_), (Voices{{"half", 0.0f}, {"other", 0.0f}}));
+  source_->SetMute(false);
+  Seconds(0.6f);  // the old voice has stopped, the new one is at full volume
+  EXPECT_EQ(Heard(*audio_), (Voices{{"other", 0.8f}}));
+  EXPECT_TRUE(source_->isPlaying());
+
+  source_->clip = half_;
+  source_->CrossFade(1.0f);
+  source_->Stop();  // also ends a voice that is still fading out
+  EXPECT_TRUE(audio_->voices().empty());
+  source_->CrossFade(0.0f);  // no fade: plays at once
+  EXPECT_EQ(Heard(*audio_), (Voices{{"half", 0.8f}}));
+}
+
 TEST_F(AudioSourceTest, DisablingOrDestroyingStopsItsVoices) {
   enum class How { DisableComponent, DeactivateObject, Destroy };
   for (How how : {How::DisableComponent, How::DeactivateObject, How::Destroy}) {

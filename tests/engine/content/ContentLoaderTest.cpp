@@ -160,6 +160,8 @@ TEST(ContentLoader, CheckAllReportsBrokenTemplateAndScene) {
   tc.Write("scenes/Good.json", R"({"objects": []})");
   tc.Write("scenes/Bad.json", R"({"objects": [{"components": [{"type": "Recorder", "counter": true}]}]})");
   tc.Write("templates/worse.json", R"({"name": "W", "children": 3})");
+  tc.Write("settings.json", R"({"privacyURL": 5, "shopURL": "file:///etc/passwd", "homeURL": "https://x.org",
+                                "motto": 1})");
   Runtime rt(tc.root);
   auto errors = rt.assets().CheckAll();
   std::string all;
@@ -167,6 +169,11 @@ TEST(ContentLoader, CheckAllReportsBrokenTemplateAndScene) {
   EXPECT_NE(all.find("scenes/Bad.json: /objects/0/components/0/counter"), std::string::npos) << all;
   EXPECT_NE(all.find("templates/worse.json: /children"), std::string::npos) << all;
   EXPECT_EQ(all.find("Good.json"), std::string::npos) << all;
+  EXPECT_NE(all.find("settings.json: /privacyURL: expected a web address \"https://...\", got 5"),
+            std::string::npos)
+      << all;
+  EXPECT_NE(all.find("settings.json: /shopURL: expected a web address"), std::string::npos) << all;
+  EXPECT_EQ(all.find("homeURL"), std::string::npos) << all;
 }
 
 TEST(ContentLoader, FaultInANestedTemplateIsReportedOnceWhereItIs) {

@@ -48,6 +48,9 @@ TEST_P(CanvasPlacement, CoversTheCameraViewAndMatchesHeight) {
   Vector2 corners[4];
   root.GetWorldCorners(corners);
   const Rect view = cam.worldRect();
+  // A tall screen sees more height, never less than the reference width.
+  EXPECT_GE(view.width, 2 * c.ortho * 9.0f / 16.0f - 1e-3f);
+  EXPECT_GE(view.height, 2 * c.ortho - 1e-3f);
   EXPECT_NEAR(corners[0].x, view.x, 1e-3f);
   EXPECT_NEAR(corners[0].y, view.y, 1e-3f);
   EXPECT_NEAR(corners[2].x, view.xMax(), 1e-3f);
@@ -58,7 +61,7 @@ TEST_P(CanvasPlacement, CoversTheCameraViewAndMatchesHeight) {
 INSTANTIATE_TEST_SUITE_P(Aspects, CanvasPlacement,
                          ::testing::Values(PlacementCase{"Portrait", 1080, 1920, {0, 0}, 10, {1080, 1920}},
                                            PlacementCase{"Square", 500, 500, {0, 0}, 10, {1920, 1920}},
-                                           PlacementCase{"TallPhone", 720, 1600, {0, 0}, 10, {864, 1920}},
+                                           PlacementCase{"TallPhone", 720, 1600, {0, 0}, 10, {1080, 2400}},
                                            PlacementCase{
                                                "MovedZoomed", 1080, 1920, {3, -7}, 5, {1080, 1920}}),
                          [](const auto& info) { return std::string(info.param.name); });

@@ -43,6 +43,26 @@ TEST_F(PathTest, PolylineFromWayPoints) {
   }
 }
 
+TEST_F(PathTest, ACurvedRouteIsCutFinerWhereItBends) {
+  // Way points (-3, -1), (0, 2), (1, -2), (3, 0); the expected points follow from handles of 0.3
+  // times each chord and a cut wherever the polyline would bend by more than about 8 degrees.
+  const std::vector<Vector3> expected = {
+      {-3.0000f, -1.0000f}, {-1.6255f, 0.9533f}, {-1.2545f, 1.4237f}, {-0.8631f, 1.7880f},
+      {-0.6583f, 1.9149f},  {-0.4465f, 1.9966f}, {-0.2273f, 2.0271f}, {0.0000f, 2.0000f},
+      {0.1055f, 1.9641f},   {0.1977f, 1.9132f},  {0.2773f, 1.8482f},  {0.3453f, 1.7701f},
+      {0.4497f, 1.5783f},   {0.5178f, 1.3449f},  {0.5641f, 0.1448f},  {0.5783f, -1.1277f},
+      {0.6284f, -1.4018f},  {0.7108f, -1.6434f}, {0.8323f, -1.8453f}, {0.9100f, -1.9290f},
+      {1.0000f, -2.0000f},  {1.0662f, -2.0374f}, {1.1322f, -2.0617f}, {1.1982f, -2.0736f},
+      {1.2640f, -2.0738f},  {1.3298f, -2.0629f}, {1.3953f, -2.0416f}, {1.5260f, -1.9704f},
+      {1.7849f, -1.7322f},  {2.0398f, -1.4015f}, {3.0000f, 0.0000f}};
+  Path& p = MakePath("bend");
+  ASSERT_EQ(p.GetBezierPointsCount(), static_cast<int>(expected.size()));
+  for (size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_NEAR(p.GetBezierPoints()[i].x, expected[i].x, 1e-3f) << i;
+    EXPECT_NEAR(p.GetBezierPoints()[i].y, expected[i].y, 1e-3f) << i;
+  }
+}
+
 TEST_F(PathTest, PolylineIsFixedAtCreationWhileWayPointsFollowTheScene) {
   Path& p = MakePath("line");
   p.transform().SetPosition({3, 0, 0});

@@ -96,6 +96,28 @@ TEST_F(PathsRegistryTest, SwapExchangesListsWithoutCopying) {
   registry().SwapPathObjects(nullptr);  // nothing
 }
 
+TEST_F(PathsRegistryTest, TheSwapPartnersFlagIsClearedToo) {
+  Path& a = MakePath("line");
+  Path& b = MakePath("line");
+  AddCreatures(a, {"bug"});
+  AddCreatures(b, {"crawler"});
+  // Both flags set: the draw picks a (index 0) or b itself (index 1). Until it picks a, each
+  // swap with itself only clears b's flag.
+  bool exchanged = false;
+  for (int i = 0; i < 64 && !exchanged; ++i) {
+    a.allowSwap = b.allowSwap = true;
+    const auto* before = b.pathObjects.data();
+    registry().SwapPathObjects(&b);
+    exchanged = b.pathObjects.data() != before;
+    EXPECT_FALSE(b.allowSwap);
+    if (!exchanged) {
+      EXPECT_TRUE(a.allowSwap) << "a was not the partner";
+    }
+  }
+  ASSERT_TRUE(exchanged);
+  EXPECT_FALSE(a.allowSwap) << "the partner gives up its turn as well";
+}
+
 TEST_F(PathsRegistryTest, WaveInProgressKeepsTheListItBegan) {
   Path& a = MakePath("line");
   Path& b = MakePath("line");

@@ -122,6 +122,31 @@ TEST_F(WinDialogTest, WithoutAnAnimatorShowDoesNothing) {
   EXPECT_FALSE(bar->isRunning);
 }
 
+// The celebration as the dialog opens: the earned stars wait hidden and land one by one from
+// larger than their size, while the score counts up from 0 to exactly the score set.
+TEST_F(WinDialogTest, EarnedStarsLandOneByOneWhileTheScoreCountsUp) {
+  win->SetStars(Stars::TWO);
+  win->SetScore(1250);
+  win->Show();
+  rt->Frame(1.0 / 60);
+  for (int i = 0; i < 3; ++i) EXPECT_FALSE(StarOn(i)) << i;
+  EXPECT_EQ(Text("Score"), "0");
+  RunSeconds(win->firstStarDelay + 0.05);
+  EXPECT_TRUE(StarOn(0));
+  EXPECT_FALSE(StarOn(1));
+  EXPECT_GT(win->stars[0]->Find("StarOn")->localScale().x, 1.0f) << "still landing";
+  const int counted = std::stoi(Text("Score"));
+  EXPECT_GT(counted, 0);
+  EXPECT_LT(counted, 1250);
+  RunSeconds(win->starInterval);
+  EXPECT_TRUE(StarOn(1));
+  RunSeconds(2.0);
+  EXPECT_TRUE(StarOn(0) && StarOn(1));
+  EXPECT_FALSE(StarOn(2)) << "an unearned star never lands";
+  EXPECT_EQ(win->stars[0]->Find("StarOn")->localScale().x, 1.0f);
+  EXPECT_EQ(Text("Score"), "1250");
+}
+
 // The whole win: play opens, every (zero) counter is full, the level is stored and the dialog
 // comes up one second later with the level, the score and the stars of the moment.
 TEST_F(WinDialogTest, AWonLevelIsStoredAndItsDialogOpensOneSecondLater) {
@@ -149,6 +174,7 @@ TEST_F(WinDialogTest, AWonLevelIsStoredAndItsDialogOpensOneSecondLater) {
   RunSeconds(0.15);
   EXPECT_TRUE(win->visible);
   EXPECT_EQ(Text("Title"), "LEVEL 01");
+  RunSeconds(2.5);  // the celebration is over
   EXPECT_EQ(Text("Score"), "120");
   EXPECT_TRUE(StarOn(2));
   // Play is closed: a second check wins nothing more.

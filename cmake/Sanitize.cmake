@@ -1,0 +1,31 @@
+# Warnings as errors, and the libFuzzer targets of fuzz/ (one per reader of outside input).
+# Used by scripts/ci-sanitize.sh with clang under AddressSanitizer and UBSan.
+option(SWATFALL_WERROR "Treat compiler warnings as errors" OFF)
+option(SWATFALL_FUZZ "Build the libFuzzer targets in fuzz/ (clang only)" OFF)
+
+get_directory_property(swatfall_options COMPILE_OPTIONS)
+if(SWATFALL_WERROR AND NOT "-Werror" IN_LIST swatfall_options)
+  add_compile_options(-Werror)
+endif()
+
+if(SWATFALL_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "SWATFALL_FUZZ needs clang (libFuzzer)")
+  endif()
+  # Coverage feedback from every library the targets link.
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
+# Called once the libraries exist.
+function(swatfall_add_fuzz_targets)
+  if(NOT SWATFALL_FUZZ)
+    return()
+  endif()
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/fuzz/*Fuzz.cpp)
+  foreach(source ${sources})
+    get_filename_component(name ${source} NAME_WE)
+    add_executable(${name} ${source})
+    target_link_libraries(${name} PRIVATE swatfall_game swatfall_engine)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  endforeach()
+endfunction()
