@@ -7,6 +7,7 @@
 #include "engine/content/Registry.hpp"
 #include "engine/core/Runtime.hpp"
 #include "engine/platform/Log.hpp"
+#include "engine/platform/NumberText.hpp"
 
 namespace Swatfall::Utility {
 
@@ -15,11 +16,7 @@ namespace {
 float Sign(float v) { return v < 0.0f ? -1.0f : 1.0f; }
 
 // The shortest text that reads back as the same 32-bit float ("2.5", "0.1").
-std::string FloatText(float v) {
-  char buf[32];
-  auto res = std::to_chars(buf, buf + sizeof buf, v);
-  return std::string(buf, res.ptr);
-}
+std::string FloatText(float v) { return Engine::ShortestText(v); }
 
 }  // namespace
 

@@ -370,6 +370,12 @@ void Animator::ApplySprite(const AnimationCurve& curve, CurveBinding& b, float t
   Component* comp = b.component.get();
   if (k == b.lastKey || !comp) return;
   b.lastKey = k;
+  const int index = curve.keys[k].sprite;
+  if (b.field->setAsset && static_cast<size_t>(index) < curve.spriteAssets.size() &&
+      curve.spriteAssets[index] && b.field->assetType == curve.spriteType) {
+    b.field->setAsset(*comp, curve.spriteAssets[index]);
+    return;
+  }
   // Through the field's own reader, so any sprite field (SpriteRenderer, Image) works alike.
   ContentErrors errors;
   LoadContext ctx(active_->name(), &runtime().assets(), &errors);
@@ -436,7 +442,7 @@ void Animator::Dispatch(const AnimationEvent& e, const AnimationClip& clip) {
     if (m->isRoutine)
       c->StartCoroutine(m->name);
     else
-      runtime().Guard("Animation event", c, [&] { m->call(*c, e.arg); });
+      runtime().Guard("Animation event", c, [&, method = m] { method->call(*c, e.arg); });
   }
 }
 

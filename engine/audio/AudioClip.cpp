@@ -13,6 +13,7 @@
 #include "engine/audio/RecipeLoader.hpp"
 #include "engine/audio/SoundCache.hpp"
 #include "engine/platform/Application.hpp"
+#include "engine/platform/Host.hpp"
 #include "engine/platform/Log.hpp"
 
 namespace Engine {
@@ -136,10 +137,12 @@ std::shared_ptr<AudioClip> AudioClip::FromRecipe(std::string name, const SoundRe
   clip->recipe_ = recipe;
   SoundCache cache(cacheFolder);
   if (clip->recipeFrames_ == 0 || cache.Has(clip->recipeKey_)) return clip;  // read on first use
+  // Without threads (a browser page) std::async would wait forever: made on first use instead.
+  if (!Host::hasThreads()) return clip;
   try {
     clip->synthesis_ = std::async(std::launch::async, SynthesiseAndStore, recipe, cache, clip->recipeKey_);
   } catch (const std::system_error&) {
-    // No threads here (a browser build, say): made on first use instead.
+    // No thread to be had: made on first use instead.
   }
   return clip;
 }

@@ -43,6 +43,33 @@ AssetDatabase::~AssetDatabase() = default;
 
 void AssetDatabase::RegisterAssetKind(AssetKind kind) { Kinds().push_back(std::move(kind)); }
 
+namespace {
+struct Loader {
+  std::string folder;
+  std::type_index type;
+  AssetDatabase::AssetLoader load;
+};
+std::vector<Loader>& Loaders() {
+  static std::vector<Loader> loaders;
+  return loaders;
+}
+}  // namespace
+
+void AssetDatabase::RegisterAssetLoader(std::string folder, std::type_index type, AssetLoader load) {
+  Loaders().push_back({std::move(folder), type, std::move(load)});
+}
+
+std::shared_ptr<void> AssetDatabase::LoadAsset(std::string_view folder, const std::string& name,
+                                               std::type_index* type, std::string* error) {
+  for (const Loader& l : Loaders()) {
+    if (l.folder != folder) continue;
+    *type = l.type;
+    return l.load(*this, name, error);
+  }
+  if (error) *error = "no asset kind loads from \"" + std::string(folder) + "\"";
+  return nullptr;
+}
+
 std::string AssetDatabase::RelativeName(const fs::path& p) const {
   // Lexical, so a content folder reached through a link is still named as the author knows it.
   fs::path rel = p.lexically_relative(root_.parent_path());

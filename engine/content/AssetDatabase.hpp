@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeindex>
 #include <unordered_map>
 #include <vector>
 
@@ -77,6 +78,15 @@ class AssetDatabase {
     std::function<bool(AssetDatabase&, const std::string& name, std::string* error)> check;
   };
   static void RegisterAssetKind(AssetKind kind);
+  /// How code that cannot name an asset type (the animator) loads assets of `folder` through the
+  /// cache: `load` returns one of `type`.
+  using AssetLoader =
+      std::function<std::shared_ptr<void>(AssetDatabase&, const std::string& name, std::string* error)>;
+  static void RegisterAssetLoader(std::string folder, std::type_index type, AssetLoader load);
+  /// The asset `name` of the kind kept in `folder` (cached), and its type in `*type`; null with
+  /// `*error` when it cannot be loaded or no kind of that folder can load.
+  std::shared_ptr<void> LoadAsset(std::string_view folder, const std::string& name, std::type_index* type,
+                                  std::string* error);
   /// The rules of settings.json (an object; every "...URL" an http or https address).
   static void CheckSettings(const json& settings, const std::string& file, ContentErrors& errors);
   /// Loads every scene, template, settings file and asset; returns all faults found.

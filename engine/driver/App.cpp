@@ -10,10 +10,12 @@
 #include "engine/driver/AppModules.hpp"
 #include "engine/driver/CommandLine.hpp"
 #include "engine/driver/Driver.hpp"
+#include "engine/driver/FrameLog.hpp"
 #include "engine/driver/ScriptRunner.hpp"
 #include "engine/driver/StartReport.hpp"
 #include "engine/platform/Application.hpp"
 #include "engine/platform/Handheld.hpp"
+#include "engine/platform/Host.hpp"
 #include "engine/platform/Input.hpp"
 #include "engine/platform/Random.hpp"
 #include "engine/platform/RealClock.hpp"
@@ -142,6 +144,8 @@ bool App::StartPlatform(std::string* error) {
   window_ = Window::Create(Window::Options{}, error);
   if (!window_) return false;
   window_->SetBackgroundCallback([this] { SavePrefs(); });
+  // A page learns of the background from the browser instead: a tab switch.
+  Host::SetVisibilityHandlers([this] { GoToBackground(); }, [this] { ReturnFromBackground(); });
   Screen::ApplySleepTimeout();
   clock_ = std::make_unique<RealClock>();
   return true;
@@ -187,6 +191,7 @@ bool App::RunStartHooks(std::string* error) {
 
 bool App::Frame() {
   if (Application::quitRequested()) return false;
+  FrameLog::FrameBegins(runtime_->activeScene().name());
   if (window_) {
     // Closing the window asks the application to quit.
     window_->PumpEvents(runtime_->input());
@@ -215,7 +220,12 @@ void App::WaitWhileMinimised() {
   GoToBackground();
   while (window_->minimized() && !Application::quitRequested())
     window_->PumpEvents(runtime_->input(), kMinimisedWaitMs);
+  ReturnFromBackground();
+}
+
+void App::ReturnFromBackground() {
   AppModules::PauseAudio(*this, false);
+  // The time away is not game time.
   clock_ = std::make_unique<RealClock>();
 }
 
@@ -234,8 +244,7 @@ int App::Run() {
   } else if (options_.frames > 0) {
     status = RunFrameCount(options_.frames);
   } else {
-    while (Frame()) {
-    }
+    Host::RunFrames([this] { return Frame(); });
   }
   SavePrefs();
   return status;
@@ -283,9 +292,11 @@ int RunApp(const std::vector<std::string>& args, std::ostream& out, std::ostream
   if (cl.options->checkContent) return CheckContent(cl.options->content, out, err);
   for (const auto& [option, command] : Commands())
     if (cl.options->Has(option)) return command(*cl.options, out, err);
-  App app(std::move(*cl.options), out, err);
-  if (int status = app.Start(); status != 0) return status;
-  return app.Run();
+  // On the heap: in a browser page Run hands the frame loop to the browser and this call
+  // unwinds without returning, while the app goes on being used.
+  auto app = std::make_unique<App>(std::move(*cl.options), out, err);
+  if (int status = app->Start(); status != 0) return status;
+  return app->Run();
 }
 
 int RunApp(int argc, char** argv) {

@@ -76,6 +76,7 @@ class App {
   bool StartPlatform(std::string* error);
   bool AddSystems(std::string* error);
   void GoToBackground();
+  void ReturnFromBackground();
   bool LoadFirstScene(std::string* error);
   bool RunStartHooks(std::string* error);
   int RunFrameCount(int frames);

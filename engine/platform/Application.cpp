@@ -19,6 +19,7 @@
 #include <SDL.h>
 #endif
 
+#include "engine/platform/Host.hpp"
 #include "engine/platform/Log.hpp"
 
 #ifndef SWATFALL_VERSION
@@ -109,7 +110,13 @@ void NotifyURLObservers(const std::string& url) {
   }
 }
 
-#ifndef __ANDROID__
+#if defined(__EMSCRIPTEN__)
+bool SpawnOpener(const std::string& url) {
+  if (Host::OpenInNewTab(url)) return true;
+  Log::Warning("Application: the browser did not open a tab for " + url);
+  return false;
+}
+#elif !defined(__ANDROID__)
 // Starts xdg-open with the address as its only argument. A detached thread reaps the child so
 // neither a zombie nor a blocking wait is left on the frame loop.
 bool SpawnOpener(const std::string& url) {
@@ -152,7 +159,7 @@ bool SpawnOpener(const std::string& url) {
 }
 #endif
 
-std::filesystem::path HomeFolder() {
+[[maybe_unused]] std::filesystem::path HomeFolder() {
   const char* home = std::getenv("HOME");
   if (home && home[0] == '/') return home;
   if (const passwd* entry = ::getpwuid(::getuid()); entry && entry->pw_dir && entry->pw_dir[0] == '/') {
@@ -166,7 +173,14 @@ std::filesystem::path HomeFolder() {
 bool Application::isPlaying() { return State().playing; }
 void Application::SetPlaying(bool playing) { State().playing = playing; }
 
-void Application::Quit() { State().quit = true; }
+void Application::Quit() {
+  // A page cannot end: it leaves, as web games do.
+  if (!Host::canQuit()) {
+    Host::Leave();
+    return;
+  }
+  State().quit = true;
+}
 bool Application::quitRequested() { return State().quit; }
 void Application::ResetQuit() { State().quit = false; }
 
@@ -179,9 +193,12 @@ void Application::SetDataPaths(std::filesystem::path persistent, std::filesystem
 }
 
 std::filesystem::path Application::DefaultDataFolder() {
-#ifdef __ANDROID__
+#if defined(__ANDROID__)
   if (const char* internal = SDL_AndroidGetInternalStoragePath()) return internal;
   return {};
+#elif defined(__EMSCRIPTEN__)
+  // Below the folder the page keeps in the browser's storage (web/page.js mounts it).
+  return "/persist/swatfall";
 #else
   // Relative values are to be ignored, as the XDG base directory rules say.
   const char* xdg = std::getenv("XDG_DATA_HOME");

@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "engine/content/JsonText.hpp"
+#include "engine/platform/Host.hpp"
 #include "engine/platform/Log.hpp"
 
 namespace Engine {
@@ -85,8 +86,11 @@ bool MakeFolder(const fs::path& folder, std::string& error) {
     partial /= part;
     if (::mkdir(partial.c_str(), 0700) == 0) {
       ::chmod(partial.c_str(), 0700);
-    } else if (errno != EEXIST) {
-      error = "cannot create folder " + partial.string() + ": " + ErrnoText(errno);
+    } else if (const int err = errno; err != EEXIST) {
+      // Some file systems answer EINVAL for their root or a mount point (the browser's).
+      struct stat existing;
+      if (::stat(partial.c_str(), &existing) == 0 && S_ISDIR(existing.st_mode)) continue;
+      error = "cannot create folder " + partial.string() + ": " + ErrnoText(err);
       return false;
     }
   }
@@ -393,6 +397,7 @@ bool PrefsStore::Save() {
   }
   // Without this the rename itself may not survive a power cut.
   if (!SyncFolder(folder_)) return fail(folder_, "flush folder", errno);
+  Host::PersistFiles();
   dirty_ = false;
   return true;
 }

@@ -11,6 +11,7 @@
 #include "engine/driver/App.hpp"
 #include "engine/driver/Driver.hpp"
 #include "engine/platform/Application.hpp"
+#include "engine/platform/NumberText.hpp"
 #include "game/play/BotPlayer.hpp"
 
 namespace Swatfall::Game {
@@ -38,7 +39,7 @@ std::string CheckMistakes(double value) {
 // ---- command line ----------------------------------------------------------------------------
 
 bool ParseNumber(const std::string& text, double& out) {
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+  auto [end, ec] = Engine::FromChars(text.data(), text.data() + text.size(), out);
   return ec == std::errc() && end == text.data() + text.size() && !text.empty();
 }
 

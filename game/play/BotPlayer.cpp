@@ -156,54 +156,66 @@ BotPlayer::Result BotPlayer::Outcome() {
 // ---- playing -----------------------------------------------------------------------------------
 
 BotPlayer::Report BotPlayer::Play(const std::function<bool()>& frame) {
-  const Engine::Time& time = runtime_.time();
-  WaitForPlay(frame, time.unscaledTimeAsDouble() + kOpenSeconds);
-
-  const LevelsManager::Level* level = LevelsManager::instance->GetCurrentLevel();
-  const double limit =
-      settings_.seconds > 0.0 ? settings_.seconds : level->starsTimePeriod * kStarPeriods + kSpareSeconds;
-  const double playStart = time.timeAsDouble();
-  const double unscaledPlayStart = time.unscaledTimeAsDouble();
-  nextLook_ = playStart + settings_.reaction;
-  pressed_ = false;
-  mistake_.reset();
-  sighting_.reset();
-  taps_ = 0;
-  spawned_.clear();
-  lastSpawnId_ = 0;
+  Begin();
   for (;;) {
-    if (!GameManager::instance) throw BotFailure("the play screen closed before the level ended");
-    NoteSpawns();
-    if (Result r = Outcome(); r != Result::PLAYING) return Finish(r, playStart);
-    if (time.unscaledTimeAsDouble() - unscaledPlayStart >= limit) return Finish(Result::TIMEOUT, playStart);
-    TapStep();
+    if (std::optional<Report> report = Step()) return *report;
     if (!frame()) {
+      if (opening_)
+        throw BotFailure("the game quit before play of level " +
+                         std::to_string(LevelsManager::Level::SelectedLevelID) + " opened");
       Result r = Outcome();
-      return Finish(r == Result::PLAYING ? Result::TIMEOUT : r, playStart);
+      return Finish(r == Result::PLAYING ? Result::TIMEOUT : r, playStart_);
     }
   }
 }
 
-void BotPlayer::WaitForPlay(const std::function<bool()>& frame, double deadline) {
+void BotPlayer::Begin() {
   LevelsManager* catalogue = LevelsManager::instance.get();
   if (!catalogue) throw BotFailure("no level catalogue (LevelsManager) to play from");
-  const int id = LevelsManager::Level::SelectedLevelID;
   if (!catalogue->GetCurrentLevel())
-    throw BotFailure("level " + std::to_string(id) + " is not in the catalogue");
+    throw BotFailure("level " + std::to_string(LevelsManager::Level::SelectedLevelID) +
+                     " is not in the catalogue");
+  opening_ = true;
+  openDeadline_ = runtime_.time().unscaledTimeAsDouble() + kOpenSeconds;
+}
+
+std::optional<BotPlayer::Report> BotPlayer::Step() {
   const Engine::Time& time = runtime_.time();
-  for (;;) {
+  if (opening_) {
+    const int id = LevelsManager::Level::SelectedLevelID;
     const GameManager* gm = GameManager::instance.get();
     const bool current = gm && gm != replaced_.get();
-    if (current && gm->isRunning) return;
-    if (current && Outcome() != Result::PLAYING)
-      throw BotFailure("level " + std::to_string(id) + " on screen has already ended (" +
-                       ResultName(Outcome()) + "); start a level first");
-    if (time.unscaledTimeAsDouble() >= deadline)
-      throw BotFailure("play of level " + std::to_string(id) + " did not open within " +
-                       std::to_string(static_cast<int>(kOpenSeconds)) + " s (scene \"" +
-                       runtime_.activeScene().name() + "\")");
-    if (!frame()) throw BotFailure("the game quit before play of level " + std::to_string(id) + " opened");
+    if (!current || !gm->isRunning) {
+      if (current && Outcome() != Result::PLAYING)
+        throw BotFailure("level " + std::to_string(id) + " on screen has already ended (" +
+                         ResultName(Outcome()) + "); start a level first");
+      if (time.unscaledTimeAsDouble() >= openDeadline_)
+        throw BotFailure("play of level " + std::to_string(id) + " did not open within " +
+                         std::to_string(static_cast<int>(kOpenSeconds)) + " s (scene \"" +
+                         runtime_.activeScene().name() + "\")");
+      return std::nullopt;
+    }
+    // Play opened: from here on the bot looks and taps.
+    opening_ = false;
+    const LevelsManager::Level* level = LevelsManager::instance->GetCurrentLevel();
+    limit_ =
+        settings_.seconds > 0.0 ? settings_.seconds : level->starsTimePeriod * kStarPeriods + kSpareSeconds;
+    playStart_ = time.timeAsDouble();
+    unscaledPlayStart_ = time.unscaledTimeAsDouble();
+    nextLook_ = playStart_ + settings_.reaction;
+    pressed_ = false;
+    mistake_.reset();
+    sighting_.reset();
+    taps_ = 0;
+    spawned_.clear();
+    lastSpawnId_ = 0;
   }
+  if (!GameManager::instance) throw BotFailure("the play screen closed before the level ended");
+  NoteSpawns();
+  if (Result r = Outcome(); r != Result::PLAYING) return Finish(r, playStart_);
+  if (time.unscaledTimeAsDouble() - unscaledPlayStart_ >= limit_) return Finish(Result::TIMEOUT, playStart_);
+  TapStep();
+  return std::nullopt;
 }
 
 void BotPlayer::TapStep() {

@@ -86,13 +86,17 @@ class BotPlayer {
   /// Plays the selected level to its end or to the limit. `frame` runs one frame and returns
   /// false once the game is over (it quit). Throws BotFailure when play does not open.
   Report Play(const std::function<bool()>& frame);
+  /// Play taken apart for a host that owns the frame loop (a browser page): Begin once after
+  /// StartLevel, then Step before every frame until it returns the report. Both throw
+  /// BotFailure where Play would.
+  void Begin();
+  std::optional<Report> Step();
 
   static const char* ResultName(Result result);
   /// {"level", "result", "seconds", "score", "stars", "lives", "taps", "spawned"}.
   static nlohmann::ordered_json ToJson(const Report& report);
 
  private:
-  void WaitForPlay(const std::function<bool()>& frame, double deadline);
   void TapStep();
   bool WantsMistake() const;
   Report Finish(Result result, double playStart) const;
@@ -114,6 +118,12 @@ class BotPlayer {
   /// The play screen that was open when StartLevel asked for a new one.
   Engine::Ref<GameManager> replaced_;
   int taps_ = 0;
+  /// Waiting for play to open (until the deadline, unscaled seconds), or playing.
+  bool opening_ = false;
+  double openDeadline_ = 0.0;
+  double limit_ = 0.0;
+  double playStart_ = 0.0;
+  double unscaledPlayStart_ = 0.0;
   std::vector<std::string> spawned_;
   /// Instance ids only grow, so creatures above this one are new since the last look.
   int lastSpawnId_ = 0;

@@ -4,6 +4,8 @@
 #include <charconv>
 #include <optional>
 
+#include "engine/platform/NumberText.hpp"
+
 namespace Engine {
 namespace {
 
@@ -59,7 +61,7 @@ std::optional<std::string_view> Attribute(std::string_view tag, std::string_view
 std::optional<float> ParseNumber(std::string_view& text) {
   while (!text.empty() && (IsSpace(text.front()) || text.front() == ',')) text.remove_prefix(1);
   float value = 0.0f;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  auto [end, ec] = Engine::FromChars(text.data(), text.data() + text.size(), value);
   if (ec != std::errc()) return std::nullopt;
   text.remove_prefix(static_cast<size_t>(end - text.data()));
   return value;

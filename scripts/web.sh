@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Builds Swatfall as a web page (WebAssembly, in build-web/) and serves it on
+# http://127.0.0.1:8080/. Installs what it needs first (scripts/web-deps.sh).
+#   --lan         also serve on the local network and print the address to open on a phone
+#   --port N      serve on port N
+#   --build-only  build, do not serve
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+lan=()
+port=8080
+serve=1
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --lan) lan=(--lan) ;;
+    --port)
+      [ $# -ge 2 ] || { echo "web.sh: --port needs a number" >&2; exit 2; }
+      port="$2"
+      shift
+      ;;
+    --build-only) serve=0 ;;
+    *)
+      echo "usage: bash scripts/web.sh [--lan] [--port N] [--build-only]" >&2
+      exit 2
+      ;;
+  esac
+  shift
+done
+
+prefix="$(bash scripts/web-deps.sh | tail -n1)"
+cores="$(nproc)"
+jobs="${SWATFALL_JOBS:-$((cores < 6 ? cores : 6))}"
+# emcc's JavaScript optimiser needs acorn, which Debian keeps in its own node module folder.
+export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
+
+# A build made against other library builds keeps stale paths in its cache: start it afresh.
+cache=build-web/CMakeCache.txt
+if [ -f "$cache" ] && ! grep -qxF "SWATFALL_WEB_DEPS:PATH=$prefix" "$cache"; then
+  rm -rf build-web
+fi
+emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release -DSWATFALL_WEB_DEPS="$prefix" >/dev/null
+cmake --build build-web -j "$jobs"
+echo "web.sh: the page is in build-web/ (index.html, index.js, index.wasm, index.data)"
+
+[ "$serve" -eq 1 ] || exit 0
+exec node web/serve.js build-web --port "$port" "${lan[@]}"
