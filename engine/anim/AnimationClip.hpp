@@ -4,7 +4,9 @@
 // animator controller files; AnimatorController.hpp describes the format.
 #include <array>
 #include <cstddef>
+#include <memory>
 #include <string>
+#include <typeindex>
 #include <vector>
 
 #include "engine/content/Codec.hpp"
@@ -60,6 +62,10 @@ struct AnimationCurve {
   /// Sprite curves: the names, and each as the {"sprite": name} a sprite field reads.
   std::vector<std::string> sprites;
   std::vector<json> spriteRefs;
+  /// The same sprites loaded when the controller loads (null where one could not be), so a
+  /// flip to a frame is a pointer copy; `spriteType` is their type.
+  std::vector<std::shared_ptr<void>> spriteAssets;
+  std::type_index spriteType = typeid(void);
 
   /// Index of the last key at or before `t` (0 before the first key).
   size_t KeyAt(float t) const;

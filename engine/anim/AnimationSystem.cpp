@@ -12,17 +12,23 @@ AnimationSystem& AnimationSystem::Ensure(Runtime& runtime) {
 }
 
 void AnimationSystem::Register(Animator& a) {
-  if (std::find(animators_.begin(), animators_.end(), &a) == animators_.end()) animators_.push_back(&a);
+  if (a.systemSlot_ >= 0) return;
+  a.systemSlot_ = static_cast<int>(animators_.size());
+  animators_.push_back(&a);
 }
 
 void AnimationSystem::Unregister(Animator& a) {
-  auto it = std::find(animators_.begin(), animators_.end(), &a);
-  if (it != animators_.end()) {
+  // O(1) either way, so squashing a whole crowd at once stays linear.
+  if (a.systemSlot_ >= 0) {
     // Order is restored by the next pass's sort.
-    *it = animators_.back();
+    Animator* last = animators_.back();
+    animators_[static_cast<size_t>(a.systemSlot_)] = last;
+    last->systemSlot_ = a.systemSlot_;
     animators_.pop_back();
+    a.systemSlot_ = -1;
   }
-  if (inPass_) std::replace(pass_.begin(), pass_.end(), &a, static_cast<Animator*>(nullptr));
+  if (inPass_ && a.passSlot_ >= 0) pass_[static_cast<size_t>(a.passSlot_)] = nullptr;
+  a.passSlot_ = -1;
 }
 
 void AnimationSystem::SortByTreeOrder() {
@@ -34,19 +40,24 @@ void AnimationSystem::SortByTreeOrder() {
     return std::pair<int, int>(s ? s->order() : 0, a->treeIndex());
   };
   auto less = [&](const Animator* a, const Animator* b) { return key(a) < key(b); };
-  if (!std::is_sorted(animators_.begin(), animators_.end(), less))
+  if (!std::is_sorted(animators_.begin(), animators_.end(), less)) {
     std::sort(animators_.begin(), animators_.end(), less);
+    for (size_t i = 0; i < animators_.size(); ++i) animators_[i]->systemSlot_ = static_cast<int>(i);
+  }
 }
 
 void AnimationSystem::OnAnimate() {
   if (animators_.empty()) return;
   SortByTreeOrder();
   pass_ = animators_;
+  for (size_t i = 0; i < pass_.size(); ++i) pass_[i]->passSlot_ = static_cast<int>(i);
   inPass_ = true;
   const Time& time = runtime_.time();
   for (Animator* a : pass_) {
     // Cleared when it left during this pass (it may be gone by now).
-    if (!a || a->destroyed() || !a->isActiveAndEnabled()) continue;
+    if (!a) continue;
+    a->passSlot_ = -1;
+    if (a->destroyed() || !a->isActiveAndEnabled()) continue;
     float dt = a->unscaledTime ? time.unscaledDeltaTime() : time.deltaTime();
     runtime_.Guard("Animator", a, [a, dt] { a->Evaluate(dt); });
   }

@@ -370,6 +370,12 @@ void Animator::ApplySprite(const AnimationCurve& curve, CurveBinding& b, float t
   Component* comp = b.component.get();
   if (k == b.lastKey || !comp) return;
   b.lastKey = k;
+  const int index = curve.keys[k].sprite;
+  if (b.field->setAsset && static_cast<size_t>(index) < curve.spriteAssets.size() &&
+      curve.spriteAssets[index] && b.field->assetType == curve.spriteType) {
+    b.field->setAsset(*comp, curve.spriteAssets[index]);
+    return;
+  }
   // Through the field's own reader, so any sprite field (SpriteRenderer, Image) works alike.
   ContentErrors errors;
   LoadContext ctx(active_->name(), &runtime().assets(), &errors);
@@ -422,8 +428,10 @@ void Animator::Dispatch(const AnimationEvent& e, const AnimationClip& clip) {
                "\" has a method of that name");
     return;
   }
-  for (auto& [ref, m] : receivers) {
-    Component* c = ref.get();
+  for (auto& receiver : receivers) {
+    // Not a structured binding: clang 14 does not let a lambda capture one.
+    Component* c = receiver.first.get();
+    const MethodInfo* m = receiver.second;
     if (!c) continue;
     if (!ArgumentFits(m->arg, e.arg)) {
       Log::Error(Describe() + ": animation event \"" + e.method + "\" of clip \"" + clip.name +

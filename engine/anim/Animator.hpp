@@ -100,7 +100,10 @@ class Animator final : public Component {
   unsigned epoch_ = 0;                 // bumped whenever the state changes from outside an evaluation
   std::vector<ClipBinding> bindings_;  // per clip, made on first use
   std::vector<bool> warned_;           // per clip: missing targets were reported
+  friend class AnimationSystem;
   AnimationSystem* system_ = nullptr;
+  int systemSlot_ = -1;  // index in the system's list while registered
+  int passSlot_ = -1;    // index in the system's pass under way
 };
 
 }  // namespace Engine

@@ -425,6 +425,18 @@ int AnimatorController::FindState(std::string_view n) const {
   return -1;
 }
 
+void AnimatorController::LoadSprites(AssetDatabase& assets) {
+  for (AnimationClip& clip : clips_)
+    for (AnimationCurve& curve : clip.curves) {
+      curve.spriteAssets.clear();
+      for (const std::string& name : curve.sprites) {
+        // A sprite that fails here is reported by the flip that needs it, as before.
+        std::string ignored;
+        curve.spriteAssets.push_back(assets.LoadAsset("sprites", name, &curve.spriteType, &ignored));
+      }
+    }
+}
+
 // ---- the asset kind --------------------------------------------------------------------------
 
 std::shared_ptr<AnimatorController> AssetTraits<AnimatorController>::Load(AssetDatabase& assets,
@@ -435,6 +447,7 @@ std::shared_ptr<AnimatorController> AssetTraits<AnimatorController>::Load(AssetD
       [&](std::string* err) {
         ContentErrors errors;
         auto c = AnimatorController::LoadFile(assets, name, errors);
+        if (c) c->LoadSprites(assets);
         if (!c && err && !errors.empty()) {
           *err = errors.front().ToString();
           if (errors.size() > 1) *err += " (and " + std::to_string(errors.size() - 1) + " more)";

@@ -117,6 +117,8 @@ class AnimatorController {
   const std::vector<AnimatorState>& states() const { return states_; }
   const std::vector<AnimatorTransition>& transitions() const { return transitions_; }
   const std::vector<AnimationClip>& clips() const { return clips_; }
+  /// Loads the sprites of every sprite curve (AnimationCurve::spriteAssets).
+  void LoadSprites(AssetDatabase& assets);
   int defaultState() const { return defaultState_; }
 
   /// -1 when there is none.

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeindex>
 #include <unordered_map>
 #include <vector>
 
@@ -33,6 +34,9 @@ class AssetDatabase {
   std::vector<std::unique_ptr<GameObject>> BuildScene(std::string_view name, ContentErrors& errors);
   /// The template's root object (never active); null with `error` set when it is broken.
   GameObject* Template(const std::string& name, std::string* error);
+  /// Same, for a file being loaded: a broken template adds its own faults (its file and
+  /// pointers) to `ctx` once, however often it is used; a missing one is a fault at `pointer`.
+  GameObject* Template(const std::string& name, LoadContext& ctx, const std::string& pointer);
   /// Name under which a template root was loaded; empty for other objects.
   std::string TemplateName(const GameObject* root) const;
 
@@ -74,6 +78,15 @@ class AssetDatabase {
     std::function<bool(AssetDatabase&, const std::string& name, std::string* error)> check;
   };
   static void RegisterAssetKind(AssetKind kind);
+  /// How code that cannot name an asset type (the animator) loads assets of `folder` through the
+  /// cache: `load` returns one of `type`.
+  using AssetLoader =
+      std::function<std::shared_ptr<void>(AssetDatabase&, const std::string& name, std::string* error)>;
+  static void RegisterAssetLoader(std::string folder, std::type_index type, AssetLoader load);
+  /// The asset `name` of the kind kept in `folder` (cached), and its type in `*type`; null with
+  /// `*error` when it cannot be loaded or no kind of that folder can load.
+  std::shared_ptr<void> LoadAsset(std::string_view folder, const std::string& name, std::type_index* type,
+                                  std::string* error);
   /// The rules of settings.json (an object; every "...URL" an http or https address).
   static void CheckSettings(const json& settings, const std::string& file, ContentErrors& errors);
   /// Loads every scene, template, settings file and asset; returns all faults found.
@@ -95,7 +108,8 @@ class AssetDatabase {
   Runtime& runtime_;
   std::filesystem::path root_;
   std::map<std::string, std::unique_ptr<GameObject>> templates_;
-  std::map<std::string, std::string> brokenTemplates_;
+  GameObject* LoadTemplate(const std::string& name, std::string* missing);
+  std::map<std::string, ContentErrors> brokenTemplates_;
   std::vector<std::string> loadingTemplates_;
   std::unordered_map<std::string, std::shared_ptr<void>> cache_;
   std::unordered_map<const void*, std::string> names_;

@@ -27,6 +27,11 @@ class Component;
 enum class ArgKind { None, Bool, Int, Float, String, Object };
 const char* ArgKindName(ArgKind k);
 
+template <class T>
+struct IsSharedAsset : std::false_type {};
+template <class A>
+struct IsSharedAsset<std::shared_ptr<A>> : std::true_type {};
+
 struct FieldInfo {
   std::string name;
   std::string typeName;
@@ -40,6 +45,9 @@ struct FieldInfo {
   std::function<void(Component&, bool)> setBool;
   std::function<void(Component&, Color)> setColor;
   std::function<Color(const Component&)> getColor;
+  // Shared assets (sprites, clips): the asset's type, and a setter that takes one already loaded.
+  std::type_index assetType = typeid(void);
+  std::function<void(Component&, const std::shared_ptr<void>&)> setAsset;
 
   FieldInfo(std::string n, std::string t,
             std::function<void(Component&, const json&, LoadContext&, const std::string&)> r,
@@ -187,6 +195,12 @@ class TypeBuilder {
     } else if constexpr (std::is_same_v<M, Color>) {
       f.setColor = [member](Component& c, Color v) { static_cast<T&>(c).*member = v; };
       f.getColor = [member](const Component& c) { return static_cast<const T&>(c).*member; };
+    } else if constexpr (IsSharedAsset<M>::value) {
+      using A = typename M::element_type;
+      f.assetType = typeid(A);
+      f.setAsset = [member](Component& c, const std::shared_ptr<void>& v) {
+        static_cast<T&>(c).*member = std::static_pointer_cast<A>(v);
+      };
     }
     return *this;
   }
@@ -216,6 +230,12 @@ class TypeBuilder {
     } else if constexpr (std::is_same_v<D, Color>) {
       f.setColor = [set](Component& c, Color v) { (static_cast<T&>(c).*set)(v); };
       f.getColor = [get](const Component& c) { return (static_cast<const T&>(c).*get)(); };
+    } else if constexpr (IsSharedAsset<D>::value) {
+      using A = typename D::element_type;
+      f.assetType = typeid(A);
+      f.setAsset = [set](Component& c, const std::shared_ptr<void>& v) {
+        (static_cast<T&>(c).*set)(std::static_pointer_cast<A>(v));
+      };
     }
     return *this;
   }

@@ -10,6 +10,7 @@
 #include "engine/driver/AppModules.hpp"
 #include "engine/driver/CommandLine.hpp"
 #include "engine/driver/Driver.hpp"
+#include "engine/driver/FrameLog.hpp"
 #include "engine/driver/ScriptRunner.hpp"
 #include "engine/driver/StartReport.hpp"
 #include "engine/platform/Application.hpp"
@@ -190,6 +191,7 @@ bool App::RunStartHooks(std::string* error) {
 
 bool App::Frame() {
   if (Application::quitRequested()) return false;
+  FrameLog::FrameBegins(runtime_->activeScene().name());
   if (window_) {
     // Closing the window asks the application to quit.
     window_->PumpEvents(runtime_->input());

@@ -40,6 +40,11 @@ const bool kSpriteKindRegistered = [] {
                                       auto sprite = AssetTraits<Sprite>::Load(db, name, error);
                                       return sprite && sprite->Decodes(error);
                                     }});
+  AssetDatabase::RegisterAssetLoader(
+      AssetTraits<Sprite>::kFolder, typeid(Sprite),
+      [](AssetDatabase& db, const std::string& name, std::string* error) -> std::shared_ptr<void> {
+        return AssetTraits<Sprite>::Load(db, name, error);
+      });
   return true;
 }();
 }  // namespace

@@ -69,15 +69,16 @@ TEST(Win, StoresTheNewScoreAndStarsUnlocksTheNextLevelAndSoundsItsDialog) {
     auto& record = LevelsManager::instance->levels.at(0);
     record.starsNumber = StarsNumber::THREE;
     record.score = 0;
+    record.starsTimePeriod = 5;  // a short star period, so the wait below costs a star
     RouteOnlyTheWinToTheVideo();
     Engine::VideoAdService::SetCurrent(&videos);
   };
-  // A star period (20 s on level 1) passes before the bot plays, so three stars are out of reach.
+  // A star period passes before the bot plays, so three stars are out of reach.
   RunResult r = Play(R"([
     {"wait": 4.5},
     {"tap": "Canvas/HUD/TopBar/NextButton"}, {"wait": 1.0},
     {"probe": "progress"},
-    {"wait": 21},
+    {"wait": 6},
     {"bot": true},
     {"probe": "progress"},
     {"wait": 2.0},

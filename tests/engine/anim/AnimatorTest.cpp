@@ -9,6 +9,8 @@
 #include "engine/core/RectTransform.hpp"
 #include "engine/core/Runtime.hpp"
 #include "engine/platform/Log.hpp"
+#include "engine/render/SpriteAsset.hpp"
+#include "engine/render/SpriteRenderer.hpp"
 
 namespace Engine {
 namespace {
@@ -338,6 +340,28 @@ TEST_F(AnimatorTest, AnimatorsRunInTreeOrderAndLeaveTheSystemWhenOff) {
   rt.DestroyImmediate(&a.gameObject());
   EXPECT_EQ(system->animatorCount(), 0u);
   Step();
+}
+
+// Sprite frames are loaded with the controller; each flip shows the frame of its key, which for
+// a two-frame crawl is not the key's index.
+TEST(AnimatorSprites, FlipsASpriteRendererThroughTheFramesOfItsKeys) {
+  Runtime rt(SWATFALL_TEST_DATA "/gallery");
+  rt.NewScene("Test");
+  std::string error;
+  auto controller = AssetTraits<AnimatorController>::Load(rt.assets(), "walk", &error);
+  ASSERT_TRUE(controller) << error;
+  auto ant0 = AssetTraits<Sprite>::Load(rt.assets(), "ant_0", &error);
+  auto ant1 = AssetTraits<Sprite>::Load(rt.assets(), "ant_1", &error);
+  ASSERT_TRUE(ant0 && ant1) << error;
+  GameObject& go = rt.CreateObject("Walker");
+  auto& renderer = go.AddComponent<SpriteRenderer>();
+  go.AddComponent<Animator>().controller = controller;
+  // Keys every 0.15 s: ant_0, ant_1, ant_0, ...; frames of 0.125 s (at 0.125, 0.25, ...).
+  const std::shared_ptr<Sprite>* expected[] = {&ant0, &ant1, &ant0, &ant1, &ant0, &ant1, &ant1, &ant0};
+  for (size_t f = 0; f < std::size(expected); ++f) {
+    rt.Frame(0.125);
+    EXPECT_EQ(renderer.sprite(), *expected[f]) << "frame " << f;
+  }
 }
 
 }  // namespace
