@@ -1,12 +1,6 @@
-# Warnings as errors, and the libFuzzer targets of fuzz/ (one per reader of outside input).
-# Used by scripts/ci-sanitize.sh with clang under AddressSanitizer and UBSan.
-option(SWATFALL_WERROR "Treat compiler warnings as errors" OFF)
+# The libFuzzer targets of fuzz/ (one per reader of outside input), built by
+# scripts/ci-sanitize.sh with clang under AddressSanitizer and UBSan (and SWATFALL_WERROR).
 option(SWATFALL_FUZZ "Build the libFuzzer targets in fuzz/ (clang only)" OFF)
-
-get_directory_property(swatfall_options COMPILE_OPTIONS)
-if(SWATFALL_WERROR AND NOT "-Werror" IN_LIST swatfall_options)
-  add_compile_options(-Werror)
-endif()
 
 if(SWATFALL_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")

@@ -35,9 +35,24 @@ def content_files():
                 yield os.path.relpath(os.path.join(folder, name), CONTENT)
 
 
+def in_comment(text, pos):
+    """True when pos lies in a // comment (the content files use no block comments)."""
+    line = text[text.rfind("\n", 0, pos) + 1:pos]
+    quoted = False
+    for i, c in enumerate(line):
+        if c == '"' and (i == 0 or line[i - 1] != "\\"):
+            quoted = not quoted
+        elif not quoted and line.startswith("//", i):
+            return True
+    return False
+
+
 def first(pattern, text, group=0):
-    m = re.search(pattern, text)
-    return (m.start(group), m.end(group)) if m else None
+    """The first match outside comments: a change inside a comment breaks nothing."""
+    for m in re.finditer(pattern, text):
+        if not in_comment(text, m.start(group)):
+            return m.start(group), m.end(group)
+    return None
 
 
 def mutations(data):
@@ -80,7 +95,8 @@ def classify(rc, stderr, rel):
         return "internal-error"
     if rc == 0:
         return "accepted"
-    named = ("content/" + rel) in stderr and re.search(re.escape(rel) + r": /", stderr)
+    # A pointer, or for text that is not JSON at all its line and column.
+    named = ("content/" + rel) in stderr and re.search(re.escape(rel) + r": (/|invalid JSON at line)", stderr)
     if rc == 2:
         return "exit-2-file-and-pointer" if named else ("exit-2-file" if ("content/" + rel) in stderr else "exit-2-unnamed")
     return "exit-%d" % rc

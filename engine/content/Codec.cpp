@@ -64,7 +64,8 @@ Object* ResolveRefTarget(GameObject* go, const std::type_info& type, bool wantsO
   for (const auto& c : go->components()) {
     if (c->destroyed()) continue;
     if (t && c->type() && c->type()->IsA(*t)) return c.get();
-    if (std::type_index(typeid(*c)) == std::type_index(type)) return c.get();
+    const Component& component = *c;
+    if (std::type_index(typeid(component)) == std::type_index(type)) return c.get();
   }
   return nullptr;
 }
@@ -76,10 +77,7 @@ std::string ComponentTypeNameOf(const std::type_info& type) {
 
 GameObject* LoadTemplateRef(LoadContext& ctx, const std::string& name, const std::string& pointer) {
   if (!ctx.assets()) return nullptr;
-  std::string err;
-  GameObject* t = ctx.assets()->Template(name, &err);
-  if (!t) ctx.Error(pointer, err);
-  return t;
+  return ctx.assets()->Template(name, ctx, pointer);
 }
 
 void RefHasExtraKeys(const json& j, LoadContext& ctx, const std::string& pointer) {
