@@ -4,7 +4,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 jobs=$(nproc)
-cmake --preset default
+# Warnings are errors here, as in CI; the clang preset does the same with clang.
+cmake --preset default -DSWATFALL_WERROR=ON
 cmake --build --preset default -j "$jobs"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 ctest --preset default -j "$jobs"

@@ -7,7 +7,6 @@
 #include "engine/core/Runtime.hpp"
 #include "engine/platform/Log.hpp"
 #include "engine/platform/PlayerPrefs.hpp"
-#include "game/ui/Settings.hpp"
 #include "utility/Base64.hpp"
 #include "utility/CommonUtil.hpp"
 
@@ -29,7 +28,7 @@ void DataManager::Awake() {
 void DataManager::Start() {
   // A later copy is on its way out and hands over nothing.
   if (instance.get() != this) return;
-  Game::Settings::vibrationEnabled = GetVibrationStatus();
+  vibrationEnabled = GetVibrationStatus();
 }
 
 // ---- keys --------------------------------------------------------------------------------------

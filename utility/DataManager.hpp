@@ -32,9 +32,12 @@ class DataManager : public Engine::Component {
   static constexpr std::string_view prefix = "Swatfall-";
   /// The one live store component; the static operations work without it.
   static inline Engine::Ref<DataManager> instance;
+  /// Whether a penalty squash vibrates the device: the stored setting, loaded at Start and
+  /// switched by the settings screen (which reads it as Settings::vibrationEnabled).
+  static inline bool vibrationEnabled = true;
 
   void Awake() override;
-  /// Hands the stored vibration setting to the settings screen.
+  /// Loads the stored vibration setting into vibrationEnabled.
   void Start() override;
 
   static StarsNumber GetLevelStars(int ID);

@@ -428,8 +428,10 @@ void Animator::Dispatch(const AnimationEvent& e, const AnimationClip& clip) {
                "\" has a method of that name");
     return;
   }
-  for (auto& [ref, m] : receivers) {
-    Component* c = ref.get();
+  for (auto& receiver : receivers) {
+    // Not a structured binding: clang 14 does not let a lambda capture one.
+    Component* c = receiver.first.get();
+    const MethodInfo* m = receiver.second;
     if (!c) continue;
     if (!ArgumentFits(m->arg, e.arg)) {
       Log::Error(Describe() + ": animation event \"" + e.method + "\" of clip \"" + clip.name +

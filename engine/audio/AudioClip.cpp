@@ -124,6 +124,12 @@ std::vector<int16_t> SynthesiseAndStore(const SoundRecipe& recipe, const SoundCa
   return samples;
 }
 
+std::vector<int16_t> ReadOrSynthesise(const SoundRecipe& recipe, const SoundCache& cache, uint64_t key,
+                                      size_t frames) {
+  if (auto stored = cache.Read(key, frames)) return std::move(*stored);
+  return SynthesiseAndStore(recipe, cache, key);
+}
+
 }  // namespace
 
 std::shared_ptr<AudioClip> AudioClip::FromRecipe(std::string name, const SoundRecipe& recipe,
@@ -136,11 +142,14 @@ std::shared_ptr<AudioClip> AudioClip::FromRecipe(std::string name, const SoundRe
   clip->cacheFolder_ = cacheFolder;
   clip->recipe_ = recipe;
   SoundCache cache(cacheFolder);
-  if (clip->recipeFrames_ == 0 || cache.Has(clip->recipeKey_)) return clip;  // read on first use
+  const bool cached = cache.Has(clip->recipeKey_);
+  if (clip->recipeFrames_ == 0 || (cached && !recipe.music)) return clip;  // read on first use
   // Without threads (a browser page) std::async would wait forever: made on first use instead.
   if (!Host::hasThreads()) return clip;
   try {
-    clip->synthesis_ = std::async(std::launch::async, SynthesiseAndStore, recipe, cache, clip->recipeKey_);
+    // Music is long: even reading it back is better done off the frame loop's thread.
+    clip->synthesis_ = std::async(std::launch::async, ReadOrSynthesise, recipe, cache, clip->recipeKey_,
+                                  clip->recipeFrames_);
   } catch (const std::system_error&) {
     // No thread to be had: made on first use instead.
   }

@@ -325,12 +325,8 @@ std::unique_ptr<GameObject> AssetDatabase::BuildObject(const json& j, LoadContex
       ctx.Error(p + "/template", "expected a template name");
       return nullptr;
     }
-    std::string err;
-    GameObject* t = Template(j["template"].get<std::string>(), &err);
-    if (!t) {
-      ctx.Error(p + "/template", err);
-      return nullptr;
-    }
+    GameObject* t = Template(j["template"].get<std::string>(), ctx, p + "/template");
+    if (!t) return nullptr;
     go = CloneTree(runtime_, *t);
   } else {
     std::string name = "GameObject";
@@ -383,18 +379,36 @@ std::vector<std::unique_ptr<GameObject>> AssetDatabase::BuildScene(std::string_v
 }
 
 GameObject* AssetDatabase::Template(const std::string& name, std::string* error) {
-  if (auto it = templates_.find(name); it != templates_.end()) return it->second.get();
-  if (auto it = brokenTemplates_.find(name); it != brokenTemplates_.end()) {
-    if (error) *error = it->second;
-    return nullptr;
+  std::string missing;
+  if (GameObject* t = LoadTemplate(name, &missing)) return t;
+  if (error) {
+    *error = missing;
+    if (auto it = brokenTemplates_.find(name); it != brokenTemplates_.end())
+      for (const auto& e : it->second) *error += (error->empty() ? "" : "; ") + e.ToString();
   }
+  return nullptr;
+}
+
+GameObject* AssetDatabase::Template(const std::string& name, LoadContext& ctx, const std::string& pointer) {
+  std::string missing;
+  if (GameObject* t = LoadTemplate(name, &missing)) return t;
+  if (auto it = brokenTemplates_.find(name); it != brokenTemplates_.end())
+    ctx.AddTemplateErrors(it->second);
+  else
+    ctx.Error(pointer, missing);
+  return nullptr;
+}
+
+GameObject* AssetDatabase::LoadTemplate(const std::string& name, std::string* missing) {
+  if (auto it = templates_.find(name); it != templates_.end()) return it->second.get();
+  if (brokenTemplates_.contains(name)) return nullptr;
   if (std::find(loadingTemplates_.begin(), loadingTemplates_.end(), name) != loadingTemplates_.end()) {
-    if (error) *error = "template \"" + name + "\" contains itself";
+    *missing = "template \"" + name + "\" contains itself";
     return nullptr;
   }
   fs::path file = Resolve("templates", name, {".json"});
   if (file.empty()) {
-    if (error) *error = "no template \"" + name + "\" (templates/" + name + ".json)";
+    *missing = "no template \"" + name + "\" (templates/" + name + ".json)";
     return nullptr;
   }
   loadingTemplates_.push_back(name);
@@ -413,11 +427,8 @@ GameObject* AssetDatabase::Template(const std::string& name, std::string* error)
   }
   loadingTemplates_.pop_back();
   if (!errs.empty() || !root) {
-    std::string msg;
-    for (auto& e : errs) msg += (msg.empty() ? "" : "; ") + e.ToString();
-    if (msg.empty()) msg = "template \"" + name + "\" is empty";
-    brokenTemplates_[name] = msg;
-    if (error) *error = msg;
+    if (errs.empty()) errs.push_back({RelativeName(file), "", "template \"" + name + "\" is empty"});
+    brokenTemplates_[name] = std::move(errs);
     return nullptr;
   }
   root->MarkAsTemplate();
@@ -456,11 +467,9 @@ ContentErrors AssetDatabase::CheckAll() {
     for (auto& e : fs::recursive_directory_iterator(tdir, ec)) {
       if (e.path().extension() != ".json") continue;
       std::string name = fs::relative(e.path(), tdir).replace_extension().generic_string();
-      std::string err;
-      if (!Template(name, &err) && !err.empty()) {
-        // Template errors already carry file and pointer.
-        errors.push_back({"", "", err});
-      }
+      std::string missing;
+      if (LoadTemplate(name, &missing)) continue;
+      if (auto it = brokenTemplates_.find(name); it != brokenTemplates_.end()) AddUnique(errors, it->second);
     }
   fs::path settingsFile = root_ / "settings.json";
   if (fs::exists(settingsFile, ec)) {
@@ -482,9 +491,6 @@ ContentErrors AssetDatabase::CheckAll() {
       if (!k.check(*this, name, &err)) errors.push_back({RelativeName(e.path()), "", err});
     }
   }
-  // Errors of templates carry their own prefix; drop the empty shells.
-  for (auto& e : errors)
-    if (e.file.empty() && e.pointer.empty()) e.file = "";
   return errors;
 }
 

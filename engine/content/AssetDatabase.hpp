@@ -34,6 +34,9 @@ class AssetDatabase {
   std::vector<std::unique_ptr<GameObject>> BuildScene(std::string_view name, ContentErrors& errors);
   /// The template's root object (never active); null with `error` set when it is broken.
   GameObject* Template(const std::string& name, std::string* error);
+  /// Same, for a file being loaded: a broken template adds its own faults (its file and
+  /// pointers) to `ctx` once, however often it is used; a missing one is a fault at `pointer`.
+  GameObject* Template(const std::string& name, LoadContext& ctx, const std::string& pointer);
   /// Name under which a template root was loaded; empty for other objects.
   std::string TemplateName(const GameObject* root) const;
 
@@ -105,7 +108,8 @@ class AssetDatabase {
   Runtime& runtime_;
   std::filesystem::path root_;
   std::map<std::string, std::unique_ptr<GameObject>> templates_;
-  std::map<std::string, std::string> brokenTemplates_;
+  GameObject* LoadTemplate(const std::string& name, std::string* missing);
+  std::map<std::string, ContentErrors> brokenTemplates_;
   std::vector<std::string> loadingTemplates_;
   std::unordered_map<std::string, std::shared_ptr<void>> cache_;
   std::unordered_map<const void*, std::string> names_;

@@ -77,10 +77,7 @@ std::string ComponentTypeNameOf(const std::type_info& type) {
 
 GameObject* LoadTemplateRef(LoadContext& ctx, const std::string& name, const std::string& pointer) {
   if (!ctx.assets()) return nullptr;
-  std::string err;
-  GameObject* t = ctx.assets()->Template(name, &err);
-  if (!t) ctx.Error(pointer, err);
-  return t;
+  return ctx.assets()->Template(name, ctx, pointer);
 }
 
 void RefHasExtraKeys(const json& j, LoadContext& ctx, const std::string& pointer) {

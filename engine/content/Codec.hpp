@@ -38,6 +38,10 @@ class LoadContext {
   void Error(const std::string& pointer, std::string message) {
     if (errors_) errors_->push_back({file_, pointer, std::move(message)});
   }
+  /// The faults of a template this file uses, each kept once.
+  void AddTemplateErrors(const ContentErrors& errors) {
+    if (errors_) AddUnique(*errors_, errors);
+  }
   size_t errorCount() const { return errors_ ? errors_->size() : 0; }
 
   /// Runs `resolve` with the object at `path` once the whole tree exists.

@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -12,8 +13,16 @@ struct ContentError {
   std::string ToString() const {
     return file + ": " + (pointer.empty() ? std::string("/") : pointer) + ": " + message;
   }
+  bool operator==(const ContentError&) const = default;
 };
 
 using ContentErrors = std::vector<ContentError>;
+
+/// Adds the faults of `more` that `errors` does not hold yet: a fault in a template is one
+/// fault, however many scenes and templates use it.
+inline void AddUnique(ContentErrors& errors, const ContentErrors& more) {
+  for (const auto& e : more)
+    if (std::find(errors.begin(), errors.end(), e) == errors.end()) errors.push_back(e);
+}
 
 }  // namespace Engine

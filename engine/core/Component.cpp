@@ -57,11 +57,7 @@ void Component::Invoke(std::string_view method, float delay) {
   runtime().invoker().Invoke(*this, method, delay);
 }
 void Component::InvokeRepeating(std::string_view method, float delay, float rate) {
-  if (rate <= 0.0f) {
-    Log::Error("InvokeRepeating: the repeat rate of " + std::string(method) + " must be above 0");
-    return;
-  }
-  runtime().invoker().Invoke(*this, method, delay, rate);
+  runtime().invoker().InvokeRepeating(*this, method, delay, rate);
 }
 void Component::CancelInvoke() { runtime().invoker().Cancel(*this); }
 void Component::CancelInvoke(std::string_view method) { runtime().invoker().Cancel(*this, method); }

@@ -15,7 +15,6 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/content/Codec.hpp"
 #include "engine/core/FrameInput.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"

@@ -38,7 +38,8 @@ bool Routine::ChildAwaiter::await_suspend(std::coroutine_handle<> parentAny) {
 void WaitForSeconds::await_suspend(Routine::Handle h) {
   auto& s = h.promise().state;
   s.wait = detail::WaitKind::Seconds;
-  s.wakeTime = s.scheduler ? s.scheduler->time().timeAsDouble() + seconds : 0.0;
+  s.waitStart = s.scheduler ? s.scheduler->time().timeAsDouble() : 0.0;
+  s.waitSeconds = seconds;
 }
 
 void WaitForNextFrame::await_suspend(Routine::Handle h) {

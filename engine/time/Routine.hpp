@@ -4,7 +4,8 @@
 //   Routine Spawn() { for (;;) { co_await Wait(0.5f); ... } }
 //   StartCoroutine(Spawn());
 //
-// `co_await Wait(s)` resumes in the first frame at or after s seconds of game time,
+// `co_await Wait(s)` resumes in the first frame whose game time is s seconds on (compared as
+// written, so 0.05 s at 60 frames a second is three frames),
 // `co_await NextFrame()` in the next frame, `co_await Other()` when that routine ends (the
 // child runs at once, in place, up to its first wait).
 #include <coroutine>
@@ -23,7 +24,8 @@ enum class WaitKind { None, Seconds, Frame, Child };
 
 struct RoutineState {
   WaitKind wait = WaitKind::None;
-  double wakeTime = 0.0;           // game time, for Seconds
+  double waitStart = 0.0;          // game time the wait began, for Seconds
+  float waitSeconds = 0.0f;        // as written, for Seconds
   long long wakeFrame = 0;         // frame count, for Frame
   std::coroutine_handle<> child;   // for Child: the routine awaited
   std::coroutine_handle<> parent;  // set on a child: who waits for it

@@ -61,9 +61,10 @@ void RoutineScheduler::Tick() {
     if (entries_[i].stopped || entries_[i].handle.promise().state.done) continue;
     Routine::Handle leaf = Deepest(entries_[i].handle);
     auto& s = leaf.promise().state;
-    bool due = (s.wait == detail::WaitKind::Seconds && time_.timeAsDouble() >= s.wakeTime) ||
-               (s.wait == detail::WaitKind::Frame && time_.frameCount() >= s.wakeFrame) ||
-               s.wait == detail::WaitKind::None;
+    bool due =
+        (s.wait == detail::WaitKind::Seconds && WaitOver(time_.timeAsDouble(), s.waitStart, s.waitSeconds)) ||
+        (s.wait == detail::WaitKind::Frame && time_.frameCount() >= s.wakeFrame) ||
+        s.wait == detail::WaitKind::None;
     if (!due) continue;
     RoutineId id = entries_[i].id;
     s.wait = detail::WaitKind::None;

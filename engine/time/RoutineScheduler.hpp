@@ -39,7 +39,6 @@ class RoutineScheduler {
     Routine::Handle handle;  // root routine
     bool stopped = false;
   };
-  void Resume(Entry& e);
   static Routine::Handle Deepest(Routine::Handle h);
   void Compact();
 

@@ -2,6 +2,8 @@
 // Game time of one runtime. Advanced once per frame by the runtime with the clock's raw frame
 // time; components read it through their runtime.
 
+#include <limits>
+
 namespace Engine {
 
 class Time {
@@ -42,6 +44,15 @@ class Time {
   float timeScale_ = 1.0f;
   bool inFixedStep_ = false;
 };
+
+/// True once game time `now` is `seconds` on from `start`. Waits are written in float, and 0.05
+/// widened to double is 0.0500000007: compared exactly, a wait that falls on a frame boundary
+/// (0.05 s at 60 frames a second) would end a frame late. A few float steps of tolerance absorb
+/// that, and the rounding of sums of frame times, far below any frame time.
+inline bool WaitOver(double now, double start, double seconds) {
+  constexpr double kTolerance = 4.0 * std::numeric_limits<float>::epsilon();
+  return now - start >= seconds - seconds * kTolerance;
+}
 
 /// Where frame times come from: the wall clock for a window (RealClock, in the platform layer),
 /// a fixed step for headless runs.

@@ -8,6 +8,7 @@
 
 #include "engine/core/Component.hpp"
 #include "engine/core/Object.hpp"
+#include "utility/DataManager.hpp"
 
 namespace Engine {
 class Button;
@@ -31,8 +32,8 @@ class Settings : public Engine::Component {
   /// [0] is shown while vibration is on, [1] while it is off.
   std::vector<std::shared_ptr<Engine::Sprite>> greenRedButtons;
 
-  /// Whether a penalty squash vibrates the device; loaded from the store at start-up.
-  static inline bool vibrationEnabled = true;
+  /// Whether a penalty squash vibrates the device; the store's flag, loaded at start-up.
+  static inline bool& vibrationEnabled = Utility::DataManager::vibrationEnabled;
 
   /// Shows the live state; the two mute values are stored again on the way.
   void Start() override;

@@ -57,7 +57,7 @@ void RegisterProbes() {
 
 RunResult PlayLevel(int level, const std::string& steps) {
   RegisterProbes();
-  return Play("[" + steps + "]", {.scene = "Main", .args = {"--level", std::to_string(level)}});
+  return Play("[" + steps + "]", {.scene = "Main", .args = {"--level", std::to_string(level)}, .setup = {}});
 }
 
 std::vector<std::string> SceneNames(const RunResult& r) {

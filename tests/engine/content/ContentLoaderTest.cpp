@@ -176,4 +176,30 @@ TEST(ContentLoader, CheckAllReportsBrokenTemplateAndScene) {
   EXPECT_EQ(all.find("homeURL"), std::string::npos) << all;
 }
 
+TEST(ContentLoader, FaultInANestedTemplateIsReportedOnceWhereItIs) {
+  // Three instances of a template that holds three instances of the broken one, in two scenes.
+  TempContent tc;
+  tc.Write("templates/inner.json", R"({"name": "In", "components": [{"type": "Recorder", "counter": "x"}]})");
+  tc.Write(
+      "templates/outer.json",
+      R"({"name": "Out", "children": [{"template": "inner"}, {"template": "inner"}, {"template": "inner"}]})");
+  const char* scene = R"({"objects": [{"template": "outer"}, {"template": "outer"}, {"template": "outer"}]})";
+  tc.Write("scenes/A.json", scene);
+  tc.Write("scenes/B.json", scene);
+  Runtime rt(tc.root);
+  const ContentError fault{"templates/inner.json", "/components/0/counter", ""};
+  auto matches = [&](const ContentError& e) {
+    return e.file.ends_with(fault.file) && e.pointer == fault.pointer;
+  };
+  ContentErrors loaded;
+  EXPECT_TRUE(rt.assets().BuildScene("A", loaded).empty());
+  ContentErrors checked = rt.assets().CheckAll();
+  for (const ContentErrors* errors : {&loaded, &checked}) {
+    std::string all;
+    for (auto& e : *errors) all += e.ToString() + "\n";
+    EXPECT_EQ(std::count_if(errors->begin(), errors->end(), matches), 1) << all;
+    EXPECT_EQ(errors->size(), 1u) << all;
+  }
+}
+
 }  // namespace

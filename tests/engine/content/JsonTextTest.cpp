@@ -102,7 +102,8 @@ TEST(JsonText, PreviewIsBoundedHoweverLargeOrDeepTheValue) {
   // A cut never splits a UTF-8 sequence (the result stays valid for JSON output).
   std::string text;
   for (int i = 0; i < 100; ++i) text += "\xC3\xA9";
-  EXPECT_NO_THROW((void)json::parse(JsonPreview(json(text), 21)));
+  json parsed;
+  EXPECT_NO_THROW(parsed = json::parse(JsonPreview(json(text), 21)));
 }
 
 }  // namespace

@@ -38,8 +38,9 @@ TEST(PathContent, EveryAuthoredPathEntersAndLeavesOffScreen) {
     }
     // One-wave paths open a level: their wave must come at once, for random levels to hand
     // their creatures on while the level is still being played.
-    if (path->instantiateMode == Path::InstantiateMode::ONE_SHOT)
+    if (path->instantiateMode == Path::InstantiateMode::ONE_SHOT) {
       EXPECT_LE(path->delayBeforeInsantiate, 1.0f);
+    }
     EXPECT_GT(path->objectsSpeed, 0.0f);
     ++count;
   }
