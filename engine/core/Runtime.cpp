@@ -140,7 +140,7 @@ Scene& Runtime::NewScene(std::string name) {
 }
 
 bool Runtime::LoadSceneNow(std::string_view name) {
-  if (inFrame_ || tree_.locked()) {
+  if (inFrame_ || tree_.busy()) {
     // Unloading now would free what the running pass or walk is still going over.
     LoadScene(name);
     return SceneExists(name);

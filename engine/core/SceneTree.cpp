@@ -328,7 +328,20 @@ void SceneTree::FreeGraveyard() {
 
 // ---- activation ------------------------------------------------------------------------------
 
+// Counts an activation walk; changes made inside it still apply at once.
+class SceneTree::Walk {
+ public:
+  explicit Walk(SceneTree& tree) : tree_(tree) { ++tree_.walking_; }
+  ~Walk() { --tree_.walking_; }
+  Walk(const Walk&) = delete;
+  Walk& operator=(const Walk&) = delete;
+
+ private:
+  SceneTree& tree_;
+};
+
 void SceneTree::Wake(GameObject& root) {
+  Walk walk(*this);
   std::vector<GameObject*> on, off;
   bool parentActive = root.parent_ ? root.parent_->activeInHierarchy_ : (root.scene_ != nullptr);
   Collect(root, parentActive, on, off);
@@ -337,6 +350,7 @@ void SceneTree::Wake(GameObject& root) {
 }
 
 void SceneTree::WakeAll(const std::vector<GameObject*>& roots) {
+  Walk walk(*this);
   std::vector<GameObject*> on, off;
   for (GameObject* r : roots)
     if (!r->destroyed()) Collect(*r, r->scene_ != nullptr, on, off);
@@ -396,6 +410,7 @@ void SceneTree::Deactivate(const std::vector<GameObject*>& objs) {
 }
 
 void SceneTree::OnEnabledChanged(Component& c) {
+  Walk walk(*this);
   GameObject& go = c.gameObject();
   if (go.scene_) go.scene_->BumpVersion();
   if (!go.activeInHierarchy_) return;

@@ -70,9 +70,13 @@ class SceneTree {
   void FreeGraveyard();
   /// True while the tree walks itself and calls into game code.
   bool locked() const { return lock_ > 0; }
+  /// True while any lifecycle walk runs (activation included): a scene unloaded now would free
+  /// the component whose Awake, OnEnable or OnDisable is still on the stack.
+  bool busy() const { return lock_ > 0 || walking_ > 0; }
 
  private:
   class Lock;
+  class Walk;
   void Defer(std::function<void()> change);
   void Flush();
   bool Dying(const GameObject& go) const;
@@ -93,6 +97,7 @@ class SceneTree {
   RoutineScheduler& routines_;
   Invoker& invoker_;
   int lock_ = 0;
+  int walking_ = 0;  // activation walks under way
   bool flushing_ = false;
   std::deque<std::function<void()>> queued_;
   std::vector<Component*> pendingStart_;
