@@ -12,6 +12,8 @@
 #include <string>
 #include <system_error>
 
+#include "engine/platform/FileDescriptor.hpp"
+
 namespace Engine {
 namespace {
 
@@ -89,30 +91,6 @@ std::uint64_t Checksum(const int16_t* samples, size_t count) {
   return f.hash();
 }
 
-bool ReadAll(int fd, void* data, size_t size) {
-  auto* p = static_cast<char*>(data);
-  while (size > 0) {
-    ssize_t n = ::read(fd, p, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    p += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
-}
-
-bool WriteAll(int fd, const void* data, size_t size) {
-  const auto* p = static_cast<const char*>(data);
-  while (size > 0) {
-    ssize_t n = ::write(fd, p, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    p += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
-}
-
 /// The folder (inside an existing data folder), made 0700 if missing; false when it is not a
 /// real folder of ours.
 bool EnsureFolder(const std::filesystem::path& folder) {
@@ -177,10 +155,11 @@ std::optional<std::vector<int16_t>> SoundCache::Read(std::uint64_t key, size_t f
   Header h{};
   if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
       static_cast<std::uint64_t>(st.st_size) == sizeof(Header) + count * sizeof(int16_t) &&
-      ReadAll(fd, &h, sizeof h) && std::memcmp(h.magic, kMagic, sizeof kMagic) == 0 && h.key == key &&
+      ReadFully(fd, &h, sizeof h) && std::memcmp(h.magic, kMagic, sizeof kMagic) == 0 && h.key == key &&
       h.frames == frames) {
     std::vector<int16_t> samples(count);
-    if (ReadAll(fd, samples.data(), count * sizeof(int16_t)) && Checksum(samples.data(), count) == h.checksum)
+    if (ReadFully(fd, samples.data(), count * sizeof(int16_t)) &&
+        Checksum(samples.data(), count) == h.checksum)
       result = std::move(samples);
   }
   ::close(fd);
@@ -197,8 +176,8 @@ bool SoundCache::Write(std::uint64_t key, const std::vector<int16_t>& samples) c
   std::string tmp = (folder_ / ".write-XXXXXX").string();
   const int fd = ::mkstemp(tmp.data());  // a unique name, created 0600
   if (fd < 0) return false;
-  bool ok = ::fchmod(fd, 0600) == 0 && WriteAll(fd, &h, sizeof h) &&
-            WriteAll(fd, samples.data(), samples.size() * sizeof(int16_t));
+  bool ok = ::fchmod(fd, 0600) == 0 && WriteFully(fd, &h, sizeof h) &&
+            WriteFully(fd, samples.data(), samples.size() * sizeof(int16_t));
   ok = ::close(fd) == 0 && ok;
   // A cache needs no fsync: a torn file after a crash fails its checks and is made again.
   if (ok) ok = ::rename(tmp.c_str(), FileFor(key).c_str()) == 0;

@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "engine/content/JsonText.hpp"
+#include "engine/platform/FileDescriptor.hpp"
 #include "engine/platform/Host.hpp"
 #include "engine/platform/Log.hpp"
 
@@ -158,16 +159,7 @@ ReadResult ReadWholeFile(const fs::path& path, std::string& text, std::string& e
   return ReadResult::Ok;
 }
 
-bool WriteAll(int fd, const std::string& data) {
-  size_t done = 0;
-  while (done < data.size()) {
-    const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return false;
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
+bool WriteText(int fd, const std::string& text) { return WriteFully(fd, text.data(), text.size()); }
 
 bool SyncFolder(const fs::path& folder) {
   const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -384,7 +376,7 @@ bool PrefsStore::Save() {
   if (fd < 0) return fail(file.string() + kTmpSuffix + "-*", "create", errno);
   // fchmod: an old tmp file keeps its mode through O_TRUNC, and the umask may differ.
   int err = 0;
-  if (::fchmod(fd, 0600) != 0 || !WriteAll(fd, Serialise()) || ::fsync(fd) != 0) err = errno;
+  if (::fchmod(fd, 0600) != 0 || !WriteText(fd, Serialise()) || ::fsync(fd) != 0) err = errno;
   if (::close(fd) != 0 && err == 0) err = errno;
   if (err != 0) {
     ::unlink(tmp.c_str());
