@@ -21,9 +21,8 @@ shot() {
 }
 
 play='{"wait": 6}'
-win='{"wait": 5}, {"call": "WinDialog", "method": "SetLevelTitle", "arg": "LEVEL 01"},
-  {"call": "WinDialog", "method": "SetScore", "arg": 150}, {"call": "WinDialog", "method": "SetStars", "arg": 2},
-  {"call": "WinDialog", "method": "Show"}, {"wait": 2.5}'
+# A real win by the bot, so the heads-up display and the dialog show the same score.
+win='{"wait": 4.5}, {"bot": true}, {"wait": 3.5}'
 for size in 1080x1920 1080x2400 1920x1080; do
   suffix=""; [ "$size" = 1080x1920 ] || suffix="_$size"
   shot "levels$suffix" "$size" "--scene Levels" '{"wait": 3}'
