@@ -98,7 +98,14 @@ const SpriteTexture* TextureCache::Make(const Sprite& sprite, const Key& key) {
   ++rasterisations_;
   std::string error;
   SpriteTexture made;
-  SDL_Surface* surface = Rasterise(sprite, key.width, key.height, &error);
+  const bool svg = sprite.format() == SpriteFormat::Svg;
+  SDL_Surface* surface = svg ? rasters_.Load(sprite, key.width, key.height) : nullptr;
+  if (surface) {
+    ++rastersRead_;
+  } else {
+    surface = Rasterise(sprite, key.width, key.height, &error);
+    if (svg) rasters_.Store(sprite, key.width, key.height, surface);
+  }
   if (surface) {
     made.texture = SDL_CreateTextureFromSurface(renderer_, surface);
     made.width = surface->w;
