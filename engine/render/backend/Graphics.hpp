@@ -111,6 +111,8 @@ class Graphics {
 
   void ClearCache();
   void SetCacheBudget(size_t bytes) { textures_->SetBudget(bytes); }
+  /// Large SVG rasters are kept in `folder` between runs (by default `rasters` in the data folder).
+  void KeepRastersIn(std::filesystem::path folder) { textures_->KeepRastersIn(std::move(folder)); }
   TextureCacheStats cacheStats() const { return textures_->stats(); }
 
   /// For code that must talk to SDL itself (benchmarks, debug overlays).

@@ -160,8 +160,15 @@ const SpriteTexture* TextureCache::Find(const Key& key) {
 
 SDL_Surface* TextureCache::MakeSurface(const Sprite& sprite, const Key& key, SpriteBorder* border,
                                        std::string* error) {
-  SDL_Surface* whole = Rasterise(sprite, key.width, key.height, error);
-  if (!whole || sprite.format() == SpriteFormat::Png) {
+  const bool svg = sprite.format() == SpriteFormat::Svg;
+  SDL_Surface* whole = svg ? rasters_.Load(sprite, key.width, key.height) : nullptr;
+  if (whole) {
+    ++rastersRead_;
+  } else {
+    whole = Rasterise(sprite, key.width, key.height, error);
+    if (svg) rasters_.Store(sprite, key.width, key.height, whole);
+  }
+  if (!whole || !svg) {
     *border = sprite.border;  // a PNG's own pixels are its natural ones
     return whole;
   }

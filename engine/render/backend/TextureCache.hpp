@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Math.hpp"
+#include "engine/render/backend/RasterCache.hpp"
 #include "engine/render/backend/RenderTypes.hpp"
 #include "engine/render/backend/Sprite.hpp"
 
@@ -64,9 +65,13 @@ class TextureCache {
   /// Marks a new frame for the settle tracking.
   void BeginFrame();
   void Clear();
+  /// Large SVG rasters are kept in `folder` between runs (none when empty, the default).
+  void KeepRastersIn(std::filesystem::path folder) { rasters_ = RasterCache(std::move(folder)); }
   /// Evicts down to the new budget at once.
   void SetBudget(size_t bytes);
-  TextureCacheStats stats() const { return {static_cast<int>(entries_.size()), bytes_, rasterisations_}; }
+  TextureCacheStats stats() const {
+    return {static_cast<int>(entries_.size()), bytes_, rasterisations_, rastersRead_};
+  }
 
  private:
   enum class Kind : std::uint8_t { Whole, Sliced };
@@ -110,11 +115,13 @@ class TextureCache {
   size_t budget_;
   size_t bytes_ = 0;
   std::uint64_t rasterisations_ = 0;
+  std::uint64_t rastersRead_ = 0;
   std::int64_t frame_ = 0;
   std::list<Key> order_;  // most recently used first
   std::unordered_map<Key, Entry, KeyHash> entries_;
   std::unordered_map<std::uint64_t, std::vector<Key>> bySprite_;  // every cached key of a sprite
   std::unordered_map<Key, Streak, KeyHash> streaks_;
+  RasterCache rasters_{{}};
 };
 
 }  // namespace Engine
