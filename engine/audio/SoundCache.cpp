@@ -91,6 +91,19 @@ std::uint64_t Checksum(const int16_t* samples, size_t count) {
   return f.hash();
 }
 
+/// Reads `count` samples into `samples`, which grows only by what was read: no zero-filled buffer
+/// of the whole length first.
+bool ReadSamples(int fd, size_t count, std::vector<int16_t>& samples) {
+  std::array<int16_t, 8192> piece;
+  samples.reserve(count);
+  while (samples.size() < count) {
+    const size_t n = std::min(piece.size(), count - samples.size());
+    if (!ReadFully(fd, piece.data(), n * sizeof(int16_t))) return false;
+    samples.insert(samples.end(), piece.begin(), piece.begin() + static_cast<std::ptrdiff_t>(n));
+  }
+  return true;
+}
+
 /// The folder (inside an existing data folder), made 0700 if missing; false when it is not a
 /// real folder of ours.
 bool EnsureFolder(const std::filesystem::path& folder) {
@@ -157,9 +170,8 @@ std::optional<std::vector<int16_t>> SoundCache::Read(std::uint64_t key, size_t f
       static_cast<std::uint64_t>(st.st_size) == sizeof(Header) + count * sizeof(int16_t) &&
       ReadFully(fd, &h, sizeof h) && std::memcmp(h.magic, kMagic, sizeof kMagic) == 0 && h.key == key &&
       h.frames == frames) {
-    std::vector<int16_t> samples(count);
-    if (ReadFully(fd, samples.data(), count * sizeof(int16_t)) &&
-        Checksum(samples.data(), count) == h.checksum)
+    std::vector<int16_t> samples;
+    if (ReadSamples(fd, count, samples) && Checksum(samples.data(), count) == h.checksum)
       result = std::move(samples);
   }
   ::close(fd);
