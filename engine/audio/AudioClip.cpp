@@ -257,7 +257,8 @@ Mix_Chunk* AudioClip::MakeChunk(const DeviceFormat& device) const {
   if (!encoded_.empty()) return DecodeOgg();
   if (stream_) {
     // Silence the backend writes the stream over; it loops for as long as the clip plays.
-    const size_t deviceFrames = static_cast<size_t>(std::lround(length_ * static_cast<float>(device.frequency)));
+    const size_t deviceFrames =
+        static_cast<size_t>(std::lround(length_ * static_cast<float>(device.frequency)));
     const size_t frameBytes = static_cast<size_t>(device.channels) * SDL_AUDIO_BITSIZE(device.format) / 8;
     devicePcm_.assign(std::clamp<size_t>(deviceFrames, 1, kStreamChunkFrames) * frameBytes, 0);
     return Mix_QuickLoad_RAW(devicePcm_.data(), static_cast<Uint32>(devicePcm_.size()));

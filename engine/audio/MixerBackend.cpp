@@ -89,7 +89,7 @@ struct MixerBackend::StreamSlot {
 
 MixerBackend::MixerBackend(Private) {}
 
-std::unique_ptr<MixerBackend> MixerBackend::Open(std::string* reason) {
+std::unique_ptr<MixerBackend> MixerBackend::Open(std::string* reason, int frequency, int channels) {
   if (g_mixerOpen) {
     *reason = "the mixer is already open";
     return nullptr;
@@ -100,7 +100,7 @@ std::unique_ptr<MixerBackend> MixerBackend::Open(std::string* reason) {
   }
   // The rate and the channels may follow the device (a browser often runs at 48 kHz); the sample
   // format stays ours, SDL converting if the hardware wants another.
-  if (Mix_OpenAudio(AudioClip::kSampleRate, AUDIO_S16SYS, AudioClip::kChannels, 1024) != 0) {
+  if (Mix_OpenAudio(frequency, AUDIO_S16SYS, channels, 1024) != 0) {
     *reason = Mix_GetError();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return nullptr;
@@ -163,8 +163,8 @@ int MixerBackend::Play(const AudioClip& clip, bool loop, float volume) {
                  "\" dropped");
     return -1;
   }
-  // The mixer forgets a channel's effects when it halts it, but not when it stops it because its
-  // chunk was freed: a stream left from then must not write over this sound.
+  // A stream's effect must never outlive its playback and write over this sound: cleared here
+  // whatever way the channel's last sound ended.
   Mix_UnregisterAllEffects(channel);
   int loops = loop ? -1 : 0;
   if (clip.streamed() && !AttachStream(channel, clip, loop, *chunk, &loops)) return -1;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/audio/AudioBackend.hpp"
+#include "engine/audio/Synth.hpp"
 
 struct Mix_Chunk;
 
@@ -25,8 +26,11 @@ class MixerBackend final : public AudioBackend {
   static constexpr int kInitialChannels = 32;
   static constexpr int kMaxChannels = 256;  ///< more simultaneous sounds than this are dropped
 
-  /// Starts SDL's audio subsystem and the mixer; null with `*reason` set when either fails.
-  static std::unique_ptr<MixerBackend> Open(std::string* reason);
+  /// Starts SDL's audio subsystem and the mixer; null with `*reason` set when either fails. The
+  /// device runs at `frequency` Hz with `channels` speakers if it can (a test asks for what a
+  /// browser or a mono speaker would give), else at what it offers.
+  static std::unique_ptr<MixerBackend> Open(std::string* reason, int frequency = Synth::kSampleRate,
+                                            int channels = Synth::kChannels);
   explicit MixerBackend(Private);
   ~MixerBackend() override;
 

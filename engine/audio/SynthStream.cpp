@@ -138,11 +138,12 @@ void SynthStream::PlanNotes(const SoundRecipe& recipe) {
       if (t.sustain <= 0.0f && t.attack + t.decay < note.length) audible = t.attack + t.decay;
       size_t first = FramesAt(note.start, rate), count = FramesAt(audible, rate);
       if (count == 0 || (!loop_ && first >= frames_)) continue;
-      notes_.push_back({static_cast<uint32_t>(l), rank++, seed, first % frames_, count, note.frequency,
-                        note.length});
+      notes_.push_back(
+          {static_cast<uint32_t>(l), rank++, seed, first % frames_, count, note.frequency, note.length});
     }
   }
-  std::stable_sort(notes_.begin(), notes_.end(), [](const Note& a, const Note& b) { return a.start < b.start; });
+  std::stable_sort(notes_.begin(), notes_.end(),
+                   [](const Note& a, const Note& b) { return a.start < b.start; });
 }
 
 void SynthStream::Restart() {

@@ -51,8 +51,8 @@ class SynthStream {
   };
   struct Voice {
     uint32_t note;
-    size_t at = 0;      // frames of the note made so far
-    size_t delay = 0;   // frames of the current block before it starts
+    size_t at = 0;     // frames of the note made so far
+    size_t delay = 0;  // frames of the current block before it starts
     float phase = 0.0f, filtered = 0.0f, held = 0.0f, step = 0.0f;
     uint32_t noise = 1;
   };
