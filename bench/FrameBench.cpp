@@ -142,7 +142,7 @@ struct EngineScene {
     auto button = AssetTraits<Sprite>::Load(rt.assets(), "button_blue", &error);
     Require(button != nullptr, error);
     GameObject& canvas = rt.CreateObject("Canvas", nullptr, true);
-    canvas.AddComponent<Canvas>().sortingLayerName = "UI";
+    canvas.AddComponent<Canvas>().SetSortingLayerName("UI");
     for (int i = 0; i < kUiElements; ++i) {
       GameObject& go = rt.CreateObject("Ui" + std::to_string(i), &canvas, true);
       auto& rect = static_cast<RectTransform&>(go.transform());

@@ -135,6 +135,7 @@ std::unique_ptr<GameObject> SceneTree::Detach(GameObject& go) {
   }
   if (go.scene_) go.scene_->MarkDirty();
   go.parent_ = nullptr;
+  go.transform().MarkParentChanged();
   return owned;
 }
 

@@ -12,6 +12,13 @@ unsigned long long transformClock = 1;
 void Transform::MarkChanged() {
   localDirty_ = true;
   ownVersion_ = ++transformClock;
+  MarkSubtreeStale();
+}
+
+void Transform::MarkSubtreeStale() {
+  if (versionStale_) return;
+  versionStale_ = true;
+  for (const auto& child : gameObject().children()) child->transform().MarkSubtreeStale();
 }
 
 void Transform::SetLocalPosition(Vector3 p) {
@@ -35,9 +42,12 @@ void Transform::CopyFrom(const Transform& o) {
 }
 
 unsigned long long Transform::version() const {
-  unsigned long long v = ownVersion_;
-  for (Transform* p = parent(); p; p = p->parent()) v = std::max(v, p->ownVersion_);
-  return v;
+  if (versionStale_) {
+    const Transform* p = parent();
+    version_ = p ? std::max(ownVersion_, p->version()) : ownVersion_;
+    versionStale_ = false;
+  }
+  return version_;
 }
 
 void Transform::UpdateLocalMatrix() const {

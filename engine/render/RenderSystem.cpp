@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <stdexcept>
 
 #include "engine/core/Scene.hpp"
@@ -82,22 +83,46 @@ bool DrawnByAncestor(const Renderer& r) {
 }
 }  // namespace
 
-void RenderSystem::CollectScene(Scene& scene) {
+RenderSystem::SceneParts& RenderSystem::PartsOf(Scene& scene) {
+  SceneParts& parts = scene.isPersistent() ? persistentParts_ : activeParts_;
+  scene.lists();  // refreshes the tree order even when the cached parts still hold
+  // The order is never reused, so a new scene at the old one's address cannot pass for it.
+  if (parts.sceneOrder == scene.order() && parts.sceneVersion == scene.version()) return parts;
+  parts.renderers.clear();
+  parts.cameras.clear();
   for (Component* c : scene.lists().all) {
-    if (c->destroyed() || !c->isActiveAndEnabled()) continue;
-    if (auto* r = dynamic_cast<Renderer*>(c)) {
-      if (!DrawnByAncestor(*r)) keyed_.emplace_back(r->SortKey(), r);
-    } else if (auto* cam = dynamic_cast<Camera*>(c))
-      cameras_.push_back(cam);
+    if (auto* r = dynamic_cast<Renderer*>(c))
+      parts.renderers.push_back(r);
+    else if (auto* cam = dynamic_cast<Camera*>(c))
+      parts.cameras.push_back(cam);
   }
+  parts.sceneOrder = scene.order();
+  parts.sceneVersion = scene.version();
+  return parts;
+}
+
+void RenderSystem::CollectScene(Scene& scene) {
+  const SceneParts& parts = PartsOf(scene);
+  for (Renderer* r : parts.renderers) {
+    if (r->destroyed() || !r->isActiveAndEnabled() || DrawnByAncestor(*r)) continue;
+    // Layer in the high half, order (shifted to unsigned) in the low half.
+    const auto layer = static_cast<std::uint64_t>(static_cast<std::uint32_t>(r->sortingLayerIndex()));
+    const auto order = static_cast<std::uint32_t>(r->sortingOrder) ^ 0x80000000u;
+    keyed_.emplace_back(layer << 32 | order, r);
+  }
+  for (Camera* cam : parts.cameras)
+    if (!cam->destroyed() && cam->isActiveAndEnabled()) cameras_.push_back(cam);
 }
 
 const std::vector<Renderer*>& RenderSystem::CollectRenderers() {
   keyed_.clear();
   cameras_.clear();
+  // Collected in (scene, tree) order, the last two parts of SortKey: a stable sort by layer and
+  // order gives the whole key's order.
   CollectScene(runtime_.persistentScene());
   CollectScene(runtime_.activeScene());
-  std::sort(keyed_.begin(), keyed_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::stable_sort(keyed_.begin(), keyed_.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
   renderers_.clear();
   for (const auto& [key, r] : keyed_) renderers_.push_back(r);
   camera_ = Camera::PickMain(cameras_);

@@ -5,10 +5,10 @@
 // (RequestFrame, SaveScreenshot), because software drawing costs far more than a game frame.
 //
 // Without a haptic device, each vibration shakes the picture for kShakeSeconds instead.
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "engine/core/Runtime.hpp"
@@ -65,7 +65,14 @@ class RenderSystem : public System {
   Vector2 ShakeOffset(float viewportHeight) const;
 
  private:
-  using Key = std::tuple<int, int, int, int>;
+  // The renderers and cameras of a scene in tree order, kept until the scene's tree changes.
+  struct SceneParts {
+    int sceneOrder = -1;
+    unsigned long long sceneVersion = 0;
+    std::vector<Renderer*> renderers;
+    std::vector<Camera*> cameras;
+  };
+  SceneParts& PartsOf(Scene& scene);
   void CollectScene(Scene& scene);
   void DrawScene();
   const Camera& ViewCamera();
@@ -84,7 +91,8 @@ class RenderSystem : public System {
   long long framesDrawn_ = 0;
   int vibrationObserver_ = 0;
   double shakeStart_ = -1.0;
-  std::vector<std::pair<Key, Renderer*>> keyed_;
+  SceneParts persistentParts_, activeParts_;
+  std::vector<std::pair<std::uint64_t, Renderer*>> keyed_;  // (layer, order) and the renderer
   std::vector<Renderer*> renderers_;
   std::vector<Camera*> cameras_;
   Camera* camera_ = nullptr;

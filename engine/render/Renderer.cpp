@@ -14,6 +14,7 @@ std::vector<std::string>& LayerNames() {
                                         "Foreground", "UI",      "Overlay"};
   return names;
 }
+unsigned layersGeneration = 1;
 }  // namespace
 
 int SortingLayers::IndexOf(std::string_view name) {
@@ -25,14 +26,31 @@ int SortingLayers::IndexOf(std::string_view name) {
 }
 
 void SortingLayers::Set(std::vector<std::string> names) {
-  if (!names.empty()) LayerNames() = std::move(names);
+  if (names.empty()) return;
+  LayerNames() = std::move(names);
+  ++layersGeneration;
 }
 
 const std::vector<std::string>& SortingLayers::names() { return LayerNames(); }
 
+unsigned SortingLayers::generation() { return layersGeneration; }
+
+void Renderer::SetSortingLayerName(const std::string& name) {
+  sortingLayerName_ = name;
+  layerGeneration_ = 0;
+}
+
+int Renderer::sortingLayerIndex() const {
+  if (layerGeneration_ != SortingLayers::generation()) {
+    layerIndex_ = SortingLayers::IndexOf(sortingLayerName_);
+    layerGeneration_ = SortingLayers::generation();
+  }
+  return layerIndex_;
+}
+
 std::tuple<int, int, int, int> Renderer::SortKey() const {
   const Scene* s = gameObject().scene();
-  return {SortingLayers::IndexOf(sortingLayerName), sortingOrder, s ? s->order() : 0, treeIndex()};
+  return {sortingLayerIndex(), sortingOrder, s ? s->order() : 0, treeIndex()};
 }
 
 namespace {
@@ -56,7 +74,7 @@ bool DrawKeyOf(const GameObject& go, std::tuple<int, int, int, int>& key) {
 }
 
 ENGINE_REGISTER(Renderer) {
-  type.Field("sortingLayerName", &Renderer::sortingLayerName);
+  type.Property("sortingLayerName", &Renderer::sortingLayerName, &Renderer::SetSortingLayerName);
   type.Field("sortingOrder", &Renderer::sortingOrder);
 }
 

@@ -36,12 +36,19 @@ class SortingLayers {
   static int IndexOf(std::string_view name);
   static void Set(std::vector<std::string> names);
   static const std::vector<std::string>& names();
+  /// Changes whenever the list changes, so renderers know when to look their layer up again.
+  static unsigned generation();
 };
 
 class Renderer : public Component {
  public:
-  std::string sortingLayerName = "Default";
   int sortingOrder = 0;
+
+  const std::string& sortingLayerName() const { return sortingLayerName_; }
+  void SetSortingLayerName(const std::string& name);
+  /// Position of the sorting layer in SortingLayers, looked up only when the name or the list
+  /// changed: the render system asks this for every renderer of every frame.
+  int sortingLayerIndex() const;
 
   virtual void Draw(RenderContext& ctx) = 0;
   /// A renderer that draws the renderers below it itself (a UI canvas): the render system then
@@ -55,6 +62,11 @@ class Renderer : public Component {
   virtual void DrawInCanvas(RenderContext&) {}
   /// Sort key: layer, order, then the tree order (filled in by the render system).
   std::tuple<int, int, int, int> SortKey() const;
+
+ private:
+  std::string sortingLayerName_ = "Default";
+  mutable int layerIndex_ = 0;
+  mutable unsigned layerGeneration_ = 0;  // 0: not looked up yet
 };
 
 /// The draw key of the renderer on `go` (or the first one below it), for "the one drawn on

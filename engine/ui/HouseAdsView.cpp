@@ -163,7 +163,7 @@ HouseAdsView HouseAdsView::Build(Runtime& rt) {
   GameObject& root = rt.CreateObject(kRootName, nullptr, true);
   rt.DontDestroyOnLoad(root);
   Canvas& canvas = root.AddComponent<Canvas>();
-  canvas.sortingLayerName = "Overlay";
+  canvas.SetSortingLayerName("Overlay");
   canvas.sortingOrder = kSortingOrder;
   v.updater = root.AddComponent<HouseAdsUpdater>();
   // Tree order is draw order: a video or card shown over a banner covers it.

@@ -66,6 +66,7 @@ Graphics::Graphics(Made, SDL_Renderer* renderer, SDL_Surface* target, SDL_Window
       fonts_(std::make_unique<FontLibrary>()),
       text_(std::make_unique<TextCache>(renderer, *fonts_)) {
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  textures_->KeepRastersIn(RasterCache::DefaultFolder());
   Vector2 out = outputSize();
   viewport_ = {0, 0, out.x, out.y};
   ApplyViewport();

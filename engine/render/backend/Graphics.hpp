@@ -103,8 +103,16 @@ class Graphics {
   /// Writes the whole output as a PNG; false with `*error` naming the path.
   bool SavePNG(const std::filesystem::path& file, std::string* error);
 
+  /// Rasterises now what drawing `sprite` at `drawnPx` pixels (DrawSprite, DrawSpriteAffine) will
+  /// use, so the frame that first draws it does not pay for it.
+  void PrepareSprite(const Sprite& sprite, Vector2 drawnPx) { textures_->Prepare(sprite, drawnPx); }
+  /// The same for DrawSpriteNineSliced of `sprite` over a `size` box at `borderScale`.
+  void PrepareNineSliced(const Sprite& sprite, Vector2 size, float borderScale);
+
   void ClearCache();
   void SetCacheBudget(size_t bytes) { textures_->SetBudget(bytes); }
+  /// Large SVG rasters are kept in `folder` between runs (by default `rasters` in the data folder).
+  void KeepRastersIn(std::filesystem::path folder) { textures_->KeepRastersIn(std::move(folder)); }
   TextureCacheStats cacheStats() const { return textures_->stats(); }
 
   /// For code that must talk to SDL itself (benchmarks, debug overlays).

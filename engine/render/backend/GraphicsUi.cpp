@@ -14,20 +14,14 @@ void Graphics::DrawSpriteNineSliced(const Sprite& sprite, Rect dst, Color color,
     DrawSprite(sprite, {dst.x, dst.y}, {dst.width, dst.height}, 0.0f, false, false, color, {0.0f, 1.0f});
     return;
   }
-  // Rasterised at the border scale, so the corners are copied pixel for pixel.
+  // The corners at the border scale's pixel density; edges and centre stretch from a short cut.
   const float scale = std::max(borderScale, 0.0f);
-  const Vector2 natural = sprite.naturalSize();
-  const SpriteTexture* tex =
-      textures_->ForBox(sprite, static_cast<int>(std::lround(natural.x * std::max(scale, 0.01f))),
-                        static_cast<int>(std::lround(natural.y * std::max(scale, 0.01f))));
+  const SpriteTexture* tex = textures_->ForSliced(sprite, scale);
   if (!tex) return;
-  const float kx = tex->width / natural.x, ky = tex->height / natural.y;
   const SpriteBorder& b = sprite.border;
-  const SpriteBorder texBorder{std::round(b.left * kx), std::round(b.bottom * ky), std::round(b.right * kx),
-                               std::round(b.top * ky)};
   const SpriteBorder screenBorder{b.left * scale, b.bottom * scale, b.right * scale, b.top * scale};
   const NineSlicePatches slices = SliceNine({static_cast<float>(tex->width), static_cast<float>(tex->height)},
-                                            texBorder, dst, screenBorder);
+                                            tex->border, dst, screenBorder);
   Tint(tex->texture, color);
   for (int i = 0; i < slices.count; ++i) {
     const SlicePatch& p = slices.patches[i];
@@ -41,6 +35,13 @@ void Graphics::DrawSpriteNineSliced(const Sprite& sprite, Rect dst, Color color,
     const SDL_FRect to{x0, y0, x1 - x0, y1 - y0};
     SDL_RenderCopyF(renderer_, tex->texture, &src, &to);
   }
+}
+
+void Graphics::PrepareNineSliced(const Sprite& sprite, Vector2 size, float borderScale) {
+  if (sprite.hasBorder())
+    textures_->PrepareSliced(sprite, std::max(borderScale, 0.0f));
+  else
+    textures_->Prepare(sprite, size);
 }
 
 void Graphics::DrawSpriteFilled(const Sprite& sprite, Rect dst, const SpriteFill& fill, Color color,

@@ -55,6 +55,8 @@ struct TextureCacheStats {
   size_t bytes = 0;
   /// Rasterisations and decodes since the Graphics was made (a miss each).
   std::uint64_t rasterisations = 0;
+  /// Of those, rasters read back from the data folder instead of made.
+  std::uint64_t rastersRead = 0;
 };
 
 }  // namespace Engine

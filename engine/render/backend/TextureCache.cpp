@@ -2,6 +2,7 @@
 
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -25,9 +26,49 @@ SDL_Surface* Rasterise(const Sprite& sprite, int width, int height, std::string*
 }
 
 // A failed raster stays cached as an entry without a texture, so it is reported only once.
-const SpriteTexture* Usable(const SpriteTexture* t) { return t->texture ? t : nullptr; }
+const SpriteTexture* Usable(const SpriteTexture* t) { return t && t->texture ? t : nullptr; }
 
 int ClampEdge(float pixels) { return std::clamp(static_cast<int>(pixels), 1, TextureCache::kMaxRasterEdge); }
+
+// Copies `from` into a smaller surface: the first `lead` and last `trail` pixels of each axis
+// whole, the run between them squeezed to `middle` pixels.
+struct Cut {
+  int lead, middle, trail;
+};
+SDL_Surface* CutMiddle(SDL_Surface* from, Cut x, Cut y, std::string* error) {
+  SDL_Surface* to = SDL_CreateRGBSurfaceWithFormat(0, x.lead + x.middle + x.trail,
+                                                   y.lead + y.middle + y.trail, 32, from->format->format);
+  if (!to) {
+    *error = SDL_GetError();
+    return nullptr;
+  }
+  SDL_SetSurfaceBlendMode(from, SDL_BLENDMODE_NONE);  // copy the alpha, do not blend it
+  const int sx[4] = {0, x.lead, from->w - x.trail, from->w}, sy[4] = {0, y.lead, from->h - y.trail, from->h};
+  const int dx[4] = {0, x.lead, x.lead + x.middle, to->w}, dy[4] = {0, y.lead, y.lead + y.middle, to->h};
+  for (int row = 0; row < 3; ++row) {
+    for (int col = 0; col < 3; ++col) {
+      SDL_Rect src{sx[col], sy[row], sx[col + 1] - sx[col], sy[row + 1] - sy[row]};
+      SDL_Rect dst{dx[col], dy[row], dx[col + 1] - dx[col], dy[row + 1] - dy[row]};
+      if (src.w <= 0 || src.h <= 0 || dst.w <= 0 || dst.h <= 0) continue;
+      const int status = src.w == dst.w && src.h == dst.h ? SDL_BlitSurface(from, &src, to, &dst)
+                                                          : SDL_BlitScaled(from, &src, to, &dst);
+      if (status != 0) {
+        *error = SDL_GetError();
+        SDL_FreeSurface(to);
+        return nullptr;
+      }
+    }
+  }
+  return to;
+}
+
+// One axis of a nine-slice raster: its two borders in raster pixels and the middle kept.
+Cut CutAxis(int length, float lead, float trail) {
+  Cut c{std::clamp(static_cast<int>(std::lround(lead)), 0, length), 0, 0};
+  c.trail = std::clamp(static_cast<int>(std::lround(trail)), 0, length - c.lead);
+  c.middle = std::min(length - c.lead - c.trail, TextureCache::kSliceMiddle);
+  return c;
+}
 
 }  // namespace
 
@@ -36,46 +77,69 @@ TextureCache::TextureCache(SDL_Renderer* renderer, size_t budgetBytes)
 
 TextureCache::~TextureCache() { Clear(); }
 
-int TextureCache::SizeBucket(float pixels) {
-  if (!(pixels > 1.0f)) return 1;
-  auto edge = [](float step) { return std::ceil(std::exp2(step / 8.0f) - 1e-3f); };
-  float step = std::ceil(8.0f * std::log2(pixels) - 1e-4f);
-  // Small steps round up to the same whole pixel; taking the first keeps a bucket's own size in it.
-  while (step > 0.0f && edge(step - 1.0f) >= pixels) step -= 1.0f;
-  return static_cast<int>(edge(step));
+TextureCache::Key TextureCache::ExactKey(const Sprite& sprite, Vector2 drawnPx, Kind kind) {
+  if (sprite.format() == SpriteFormat::Png) return {sprite.id(), 0, 0, Kind::Whole};
+  return {sprite.id(), ClampEdge(std::fabs(drawnPx.x)), ClampEdge(std::fabs(drawnPx.y)), kind};
+}
+
+TextureCache::Key TextureCache::SlicedKey(const Sprite& sprite, float borderScale) {
+  const float scale = std::max(borderScale, 0.01f);
+  const Vector2 natural = sprite.naturalSize();
+  return ExactKey(sprite, {std::round(natural.x * scale), std::round(natural.y * scale)}, Kind::Sliced);
 }
 
 const SpriteTexture* TextureCache::ForDrawnSize(const Sprite& sprite, Vector2 drawnPx) {
-  if (sprite.format() == SpriteFormat::Png) return ForBox(sprite, 0, 0);
-  const float w = std::fabs(drawnPx.x), h = std::fabs(drawnPx.y);
-  const Key exact{sprite.id(), ClampEdge(w), ClampEdge(h)};
+  return Resolve(sprite, ExactKey(sprite, drawnPx, Kind::Whole));
+}
+
+const SpriteTexture* TextureCache::ForSliced(const Sprite& sprite, float borderScale) {
+  return Resolve(sprite, SlicedKey(sprite, borderScale));
+}
+
+void TextureCache::Prepare(const Sprite& sprite, Vector2 drawnPx) {
+  const Key key = ExactKey(sprite, drawnPx, Kind::Whole);
+  if (!Find(key)) Make(sprite, key);
+}
+
+void TextureCache::PrepareSliced(const Sprite& sprite, float borderScale) {
+  const Key key = SlicedKey(sprite, borderScale);
+  if (!Find(key)) Make(sprite, key);
+}
+
+const SpriteTexture* TextureCache::Resolve(const Sprite& sprite, const Key& exact) {
   if (const SpriteTexture* hit = Find(exact)) return Usable(hit);
-  if (CountStableFrame(exact)) return Usable(Make(sprite, exact));
-
-  // Cover the larger of the two scales, bucketed along the natural major axis.
-  const Vector2 natural = sprite.naturalSize();
-  const float scale = std::max(w / natural.x, h / natural.y);
-  const bool wide = natural.x >= natural.y;
-  const int major = std::min(SizeBucket((wide ? natural.x : natural.y) * scale), kMaxRasterEdge);
-  const float minor = std::ceil(major * (wide ? natural.y / natural.x : natural.x / natural.y) - 1e-3f);
-  return wide ? ForBox(sprite, major, ClampEdge(minor)) : ForBox(sprite, ClampEdge(minor), major);
+  // A size never drawn before is made at once, unless a neighbour stands in for it while it
+  // changes; it is made only when it holds still.
+  if (const SpriteTexture* near = Neighbour(exact); near && !CountSettleFrame(exact)) return Usable(near);
+  return Usable(Make(sprite, exact));
 }
 
-const SpriteTexture* TextureCache::ForBox(const Sprite& sprite, int width, int height) {
-  const Key key =
-      sprite.format() == SpriteFormat::Png
-          ? Key{sprite.id(), 0, 0}
-          : Key{sprite.id(), std::clamp(width, 1, kMaxRasterEdge), std::clamp(height, 1, kMaxRasterEdge)};
-  const SpriteTexture* found = Find(key);
-  return Usable(found ? found : Make(sprite, key));
+const SpriteTexture* TextureCache::Neighbour(const Key& exact) {
+  auto keys = bySprite_.find(exact.sprite);
+  if (keys == bySprite_.end()) return nullptr;
+  const Key* best = nullptr;
+  float bestOff = 0.0f;
+  for (const Key& k : keys->second) {
+    if (k.kind != exact.kind) continue;
+    const float rx = static_cast<float>(k.width) / exact.width,
+                ry = static_cast<float>(k.height) / exact.height;
+    const float lo = std::min(rx, ry), hi = std::max(rx, ry);
+    if (lo * kReuseSmaller < 1.0f || hi > kReuseLarger) continue;
+    const float off = std::max(hi, 1.0f / lo);
+    if (!best || off < bestOff) {
+      best = &k;
+      bestOff = off;
+    }
+  }
+  return best ? Find(*best) : nullptr;
 }
 
-bool TextureCache::CountStableFrame(const Key& exact) {
+bool TextureCache::CountSettleFrame(const Key& exact) {
   Streak& streak = streaks_.try_emplace(exact, Streak{frame_ - 2, 0}).first->second;
   if (streak.lastFrame == frame_) return false;
   streak.frames = streak.lastFrame == frame_ - 1 ? streak.frames + 1 : 1;
   streak.lastFrame = frame_;
-  if (streak.frames < kStableFrames) return false;
+  if (streak.frames < kSettleFrames) return false;
   streaks_.erase(exact);
   return true;
 }
@@ -94,11 +158,39 @@ const SpriteTexture* TextureCache::Find(const Key& key) {
   return &it->second.texture;
 }
 
+SDL_Surface* TextureCache::MakeSurface(const Sprite& sprite, const Key& key, SpriteBorder* border,
+                                       std::string* error) {
+  const bool svg = sprite.format() == SpriteFormat::Svg;
+  SDL_Surface* whole = svg ? rasters_.Load(sprite, key.width, key.height) : nullptr;
+  if (whole) {
+    ++rastersRead_;
+  } else {
+    whole = Rasterise(sprite, key.width, key.height, error);
+    if (svg) rasters_.Store(sprite, key.width, key.height, whole);
+  }
+  if (!whole || !svg) {
+    *border = sprite.border;  // a PNG's own pixels are its natural ones
+    return whole;
+  }
+  if (key.kind != Kind::Sliced) return whole;
+  // Rasterised whole at the corners' density, then cut down: the middle is only ever stretched.
+  const Vector2 natural = sprite.naturalSize();
+  const float kx = whole->w / natural.x, ky = whole->h / natural.y;
+  const SpriteBorder& b = sprite.border;
+  const Cut x = CutAxis(whole->w, b.left * kx, b.right * kx),
+            y = CutAxis(whole->h, b.top * ky, b.bottom * ky);
+  *border = {static_cast<float>(x.lead), static_cast<float>(y.trail), static_cast<float>(x.trail),
+             static_cast<float>(y.lead)};
+  SDL_Surface* cut = CutMiddle(whole, x, y, error);
+  SDL_FreeSurface(whole);
+  return cut;
+}
+
 const SpriteTexture* TextureCache::Make(const Sprite& sprite, const Key& key) {
   ++rasterisations_;
   std::string error;
   SpriteTexture made;
-  SDL_Surface* surface = Rasterise(sprite, key.width, key.height, &error);
+  SDL_Surface* surface = MakeSurface(sprite, key, &made.border, &error);
   if (surface) {
     made.texture = SDL_CreateTextureFromSurface(renderer_, surface);
     made.width = surface->w;
@@ -116,6 +208,7 @@ const SpriteTexture* TextureCache::Make(const Sprite& sprite, const Key& key) {
   order_.push_front(key);
   const size_t bytes = static_cast<size_t>(made.width) * made.height * 4;
   Entry& entry = entries_[key] = Entry{made, bytes, order_.begin()};
+  bySprite_[key.sprite].push_back(key);
   bytes_ += bytes;
   EvictToBudget(key);
   return &entry.texture;
@@ -126,10 +219,14 @@ void TextureCache::EvictToBudget(const Key& keep) {
 }
 
 void TextureCache::Erase(std::unordered_map<Key, Entry, KeyHash>::iterator it) {
+  const Key key = it->first;
   if (it->second.texture.texture) SDL_DestroyTexture(it->second.texture.texture);
   bytes_ -= it->second.bytes;
   order_.erase(it->second.order);
   entries_.erase(it);
+  auto keys = bySprite_.find(key.sprite);
+  std::erase(keys->second, key);
+  if (keys->second.empty()) bySprite_.erase(keys);
 }
 
 void TextureCache::Clear() {

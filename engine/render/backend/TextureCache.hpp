@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <list>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/core/Math.hpp"
+#include "engine/render/backend/RasterCache.hpp"
 #include "engine/render/backend/RenderTypes.hpp"
 #include "engine/render/backend/Sprite.hpp"
 
@@ -16,52 +18,74 @@ struct SpriteTexture {
   SDL_Texture* texture = nullptr;
   int width = 0;
   int height = 0;
+  /// Nine-slice rasters only: the sprite's border in this texture's pixels.
+  SpriteBorder border{};
 };
 
 class TextureCache {
  public:
-  static constexpr size_t kDefaultBudget = 256u << 20;
+  /// A level's sprites, its heads-up display and its dialogs hold about 6 MB of rasters on a
+  /// 1080x1920 screen (the ground, a full-screen picture, is 8 MB of that at most); this keeps a
+  /// few screens' worth without evicting what the next screen needs, far below a phone's share.
+  static constexpr size_t kDefaultBudget = 48u << 20;
   /// Largest raster edge in pixels; bigger draws are stretched from this.
   static constexpr int kMaxRasterEdge = 4096;
-  /// A draw size seen in this many consecutive frames gets a raster of its own exact size.
-  static constexpr int kStableFrames = 3;
+  /// While a drawn size changes (a scale animation), a raster of the same sprite that is at most
+  /// this much larger, or this much smaller, than the size is drawn instead of making a new one.
+  static constexpr float kReuseLarger = 1.25f;
+  static constexpr float kReuseSmaller = 1.1f;
+  /// A size drawn from a neighbouring raster for this many consecutive frames gets its own exact
+  /// raster: where an animation comes to rest, the picture is pixel for pixel again.
+  static constexpr int kSettleFrames = 30;
+  /// A nine-slice raster keeps its corners whole and at most this many pixels of the stretched
+  /// middle each way.
+  static constexpr int kSliceMiddle = 32;
 
   explicit TextureCache(SDL_Renderer* renderer, size_t budgetBytes = kDefaultBudget);
   ~TextureCache();
   TextureCache(const TextureCache&) = delete;
   TextureCache& operator=(const TextureCache&) = delete;
 
-  /// A texture for drawing `sprite` at `drawnPx` pixels (signs ignored). SVGs are rasterised at the
-  /// drawn size rounded up to a 1/8-octave step, so a size that keeps changing reuses a few
-  /// rasters; a size that holds still for kStableFrames frames gets an exact raster, because
-  /// unscaled blits are several times cheaper. PNGs always use their own pixels. nullptr (logged
-  /// once) if the sprite cannot be rasterised.
+  /// A texture for drawing `sprite` at `drawnPx` pixels (signs ignored). An SVG is rasterised at
+  /// a size the first time it is drawn there, exactly, so a steady draw is an unscaled blit and
+  /// made once; a size that keeps changing draws from a neighbouring raster (see kReuseLarger)
+  /// until it rests. PNGs always use their own pixels. nullptr (logged once) if the sprite cannot
+  /// be rasterised.
   const SpriteTexture* ForDrawnSize(const Sprite& sprite, Vector2 drawnPx);
-  /// A texture rasterised to fit the box `width` x `height` (keeping the aspect ratio); PNGs
-  /// ignore the box.
-  const SpriteTexture* ForBox(const Sprite& sprite, int width, int height);
+  /// A nine-slice texture for `sprite` drawn with its border `borderScale` times its natural
+  /// size: the corners at that pixel density, the stretched edges and centre cut down to
+  /// kSliceMiddle pixels. Sizes that change reuse a neighbour as ForDrawnSize does.
+  const SpriteTexture* ForSliced(const Sprite& sprite, float borderScale);
 
-  /// Marks a new frame for the stable-size tracking.
+  /// Makes the exact raster that ForDrawnSize / ForSliced will want for this size now, ahead of
+  /// the frame that draws it. Does nothing when it is there already.
+  void Prepare(const Sprite& sprite, Vector2 drawnPx);
+  void PrepareSliced(const Sprite& sprite, float borderScale);
+
+  /// Marks a new frame for the settle tracking.
   void BeginFrame();
   void Clear();
+  /// Large SVG rasters are kept in `folder` between runs (none when empty, the default).
+  void KeepRastersIn(std::filesystem::path folder) { rasters_ = RasterCache(std::move(folder)); }
   /// Evicts down to the new budget at once.
   void SetBudget(size_t bytes);
-  TextureCacheStats stats() const { return {static_cast<int>(entries_.size()), bytes_, rasterisations_}; }
-
-  /// The 1/8-octave step at or above `pixels` (at least 1).
-  static int SizeBucket(float pixels);
+  TextureCacheStats stats() const {
+    return {static_cast<int>(entries_.size()), bytes_, rasterisations_, rastersRead_};
+  }
 
  private:
+  enum class Kind : std::uint8_t { Whole, Sliced };
   struct Key {
     std::uint64_t sprite;
-    int width;
+    int width;  // the whole sprite's raster size (for a nine-slice too, before its middle is cut)
     int height;
+    Kind kind;
     bool operator==(const Key&) const = default;
   };
   struct KeyHash {
     size_t operator()(const Key& k) const {
       return std::hash<std::uint64_t>()(
-          k.sprite * 0x9E3779B97F4A7C15ull ^
+          (k.sprite * 2 + static_cast<unsigned>(k.kind)) * 0x9E3779B97F4A7C15ull ^
           (static_cast<std::uint64_t>(k.width) << 32 | static_cast<unsigned>(k.height)));
     }
   };
@@ -75,9 +99,15 @@ class TextureCache {
     int frames;
   };
 
+  static Key ExactKey(const Sprite& sprite, Vector2 drawnPx, Kind kind);
+  static Key SlicedKey(const Sprite& sprite, float borderScale);
+  const SpriteTexture* Resolve(const Sprite& sprite, const Key& exact);
   const SpriteTexture* Find(const Key& key);
+  /// The raster of the same sprite and kind nearest to `exact` within the reuse range, if any.
+  const SpriteTexture* Neighbour(const Key& exact);
   const SpriteTexture* Make(const Sprite& sprite, const Key& key);
-  bool CountStableFrame(const Key& exact);
+  SDL_Surface* MakeSurface(const Sprite& sprite, const Key& key, SpriteBorder* border, std::string* error);
+  bool CountSettleFrame(const Key& exact);
   void EvictToBudget(const Key& keep);
   void Erase(std::unordered_map<Key, Entry, KeyHash>::iterator it);
 
@@ -85,10 +115,13 @@ class TextureCache {
   size_t budget_;
   size_t bytes_ = 0;
   std::uint64_t rasterisations_ = 0;
+  std::uint64_t rastersRead_ = 0;
   std::int64_t frame_ = 0;
   std::list<Key> order_;  // most recently used first
   std::unordered_map<Key, Entry, KeyHash> entries_;
+  std::unordered_map<std::uint64_t, std::vector<Key>> bySprite_;  // every cached key of a sprite
   std::unordered_map<Key, Streak, KeyHash> streaks_;
+  RasterCache rasters_{{}};
 };
 
 }  // namespace Engine

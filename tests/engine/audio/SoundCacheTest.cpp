@@ -11,6 +11,7 @@
 #include "engine/audio/AudioClip.hpp"
 #include "engine/audio/RecipeLoader.hpp"
 #include "engine/audio/SoundCache.hpp"
+#include "engine/platform/FileBytes.hpp"
 
 namespace Engine {
 namespace {
@@ -25,20 +26,9 @@ SoundRecipe Beep(float frequency = 440.0f, float duration = 0.1f) {
   return *recipe;
 }
 
-int Mode(const std::filesystem::path& p) {
-  struct stat st {};
-  return ::stat(p.c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 0777) : -1;
-}
-
-std::vector<char> Bytes(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void Overwrite(const std::filesystem::path& p, const std::vector<char>& bytes) {
-  std::ofstream(p, std::ios::binary | std::ios::trunc)
-      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
+using FileBytes::Mode;
+using FileBytes::Overwrite;
+const auto Bytes = FileBytes::Read;
 
 TEST(SoundCache, KeyFollowsEverythingThatChangesTheSound) {
   const SoundRecipe base = Beep();

@@ -106,7 +106,7 @@ TEST_F(PointQueryTest, PicksTheColliderDrawnOnTop) {
       GameObject& go = Box("Box", {0.1f * objs.size(), 0});
       if (look.drawn) {
         auto& r = go.AddComponent<TestSprite>();
-        r.sortingLayerName = look.layer;
+        r.SetSortingLayerName(look.layer);
         r.sortingOrder = look.order;
       }
       objs.push_back(&go);

@@ -157,9 +157,9 @@ TEST_P(SpriteSorting, DecidesWhatIsOnTop) {
   if (c.bFirstInTree) b.transform().SetAsFirstSibling();
   a.color = {1, 0, 0, 1};
   b.color = {0, 0, 1, 1};
-  a.sortingLayerName = c.layerA;
+  a.SetSortingLayerName(c.layerA);
   a.sortingOrder = c.orderA;
-  b.sortingLayerName = c.layerB;
+  b.SetSortingLayerName(c.layerB);
   b.sortingOrder = c.orderB;
   EXPECT_TRUE(Near(DrawFrame().At(90, 160), c.expectA ? kRed : kBlue));
 }
@@ -173,6 +173,53 @@ INSTANTIATE_TEST_SUITE_P(
                       SortCase{"unknown_layer_is_default", "NoSuchLayer", 0, "Default", 1, false, false},
                       SortCase{"background_below_default", "Background", 0, "Default", -100, false, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The layer's place is looked up once and kept: a later change of the name or of the layer
+// list must still reach the draw order.
+TEST_F(SpriteRendererScene, LayerChangesAfterAFrameReachTheDrawOrder) {
+  SpriteRenderer& a = AddSprite("A", "scene_white.svg");
+  SpriteRenderer& b = AddSprite("B", "scene_white.svg");
+  a.SetSortingLayerName("Foreground");
+  b.SetSortingLayerName("Background");
+  auto top = [&] { return render->CollectRenderers().back(); };
+  ASSERT_EQ(top(), &a);
+  a.SetSortingLayerName("Background");
+  EXPECT_EQ(top(), &b) << "same layer now: the later sibling is on top";
+  const std::vector<std::string> saved = SortingLayers::names();
+  SortingLayers::Set({"Foreground", "Default", "Background"});
+  b.SetSortingLayerName("Foreground");
+  EXPECT_EQ(top(), &a) << "Foreground is now the back layer";
+  SortingLayers::Set({"Background", "Default", "Foreground"});
+  EXPECT_EQ(top(), &b) << "the list changed back without any renderer being touched";
+  SortingLayers::Set(saved);
+}
+
+// What is drawn follows the tree from frame to frame: added, switched off, destroyed.
+TEST_F(SpriteRendererScene, CollectedRenderersFollowTheTree) {
+  SpriteRenderer& a = AddSprite("A", "scene_white.svg");
+  EXPECT_EQ(render->CollectRenderers(), std::vector<Renderer*>{&a});
+  SpriteRenderer& b = AddSprite("B", "scene_white.svg");
+  EXPECT_EQ(render->CollectRenderers(), (std::vector<Renderer*>{&a, &b}));
+  a.SetEnabled(false);
+  EXPECT_EQ(render->CollectRenderers(), std::vector<Renderer*>{&b});
+  a.SetEnabled(true);
+  b.transform().SetAsFirstSibling();
+  EXPECT_EQ(render->CollectRenderers(), (std::vector<Renderer*>{&b, &a}));
+  rt.DestroyImmediate(&b.gameObject());
+  EXPECT_EQ(render->CollectRenderers(), std::vector<Renderer*>{&a});
+}
+
+// A crowd of equal keys (creatures on one layer and order) keeps the tree order exactly.
+TEST_F(SpriteRendererScene, EqualKeysKeepTheTreeOrderInACrowd) {
+  std::vector<Renderer*> front, back;
+  for (int i = 0; i < 60; ++i) {
+    SpriteRenderer& r = AddSprite("R" + std::to_string(i), "scene_white.svg");
+    r.SetSortingLayerName(i % 3 == 0 ? "Foreground" : "Creatures");
+    (i % 3 == 0 ? front : back).push_back(&r);
+  }
+  back.insert(back.end(), front.begin(), front.end());
+  EXPECT_EQ(render->CollectRenderers(), back);
+}
 
 TEST_F(SpriteRendererScene, PersistentObjectsSortBelowTheSceneAtTheSameOrder) {
   SpriteRenderer& kept = AddSprite("Kept", "scene_white.svg");

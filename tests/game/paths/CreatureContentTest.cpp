@@ -87,7 +87,7 @@ TEST_F(CreatureContent, EveryCreatureIsAHittableNamedBodyOfItsKind) {
     auto* picture = go.GetComponent<SpriteRenderer>();
     ASSERT_NE(picture, nullptr);
     EXPECT_EQ(SpriteName(*picture), std::string(k.file) + "_0");
-    EXPECT_EQ(picture->sortingLayerName, "Creatures");
+    EXPECT_EQ(picture->sortingLayerName(), "Creatures");
     const Rect drawn = picture->bounds();
     EXPECT_GE(std::max(drawn.width, drawn.height), 1.2f);
 
@@ -105,7 +105,7 @@ TEST_F(CreatureContent, EveryCreatureIsAHittableNamedBodyOfItsKind) {
     ASSERT_NE(shadow, nullptr);
     auto* shade = shadow->GetComponent<SpriteRenderer>();
     ASSERT_NE(shade, nullptr);
-    EXPECT_EQ(shade->sortingLayerName, "Creatures");
+    EXPECT_EQ(shade->sortingLayerName(), "Creatures");
     EXPECT_LT(shade->sortingOrder, picture->sortingOrder);
 
     if (k.type == PathObject::Type::FLY)
@@ -158,7 +158,7 @@ TEST_F(CreatureContent, SmashEffectHasItsDelayedExplosionAndAStainUnderTheCreatu
   ASSERT_NE(splat, nullptr);
   auto* stain = splat->GetComponent<SpriteRenderer>();
   ASSERT_NE(stain, nullptr);
-  EXPECT_LT(SortingLayers::IndexOf(stain->sortingLayerName) * 1000 + stain->sortingOrder,
+  EXPECT_LT(SortingLayers::IndexOf(stain->sortingLayerName()) * 1000 + stain->sortingOrder,
             SortingLayers::IndexOf("Creatures") * 1000 +
                 ant.FindChild("Shadow")->GetComponent<SpriteRenderer>()->sortingOrder);
 }
