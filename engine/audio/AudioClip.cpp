@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -124,12 +125,6 @@ std::vector<int16_t> SynthesiseAndStore(const SoundRecipe& recipe, const SoundCa
   return samples;
 }
 
-std::vector<int16_t> ReadOrSynthesise(const SoundRecipe& recipe, const SoundCache& cache, uint64_t key,
-                                      size_t frames) {
-  if (auto stored = cache.Read(key, frames)) return std::move(*stored);
-  return SynthesiseAndStore(recipe, cache, key);
-}
-
 }  // namespace
 
 std::shared_ptr<AudioClip> AudioClip::FromRecipe(std::string name, const SoundRecipe& recipe,
@@ -138,22 +133,27 @@ std::shared_ptr<AudioClip> AudioClip::FromRecipe(std::string name, const SoundRe
   clip->loopable_ = recipe.loop;
   clip->recipeFrames_ = SoundCache::FramesOf(recipe);
   clip->length_ = static_cast<float>(clip->recipeFrames_) / kSampleRate;
+  if (recipe.music) {
+    clip->stream_ = recipe;  // nothing made, read or stored until it plays
+    return clip;
+  }
   clip->recipeKey_ = SoundCache::KeyOf(recipe);
   clip->cacheFolder_ = cacheFolder;
   clip->recipe_ = recipe;
   SoundCache cache(cacheFolder);
-  const bool cached = cache.Has(clip->recipeKey_);
-  if (clip->recipeFrames_ == 0 || (cached && !recipe.music)) return clip;  // read on first use
+  if (clip->recipeFrames_ == 0 || cache.Has(clip->recipeKey_)) return clip;  // read on first use
   // Without threads (a browser page) std::async would wait forever: made on first use instead.
   if (!Host::hasThreads()) return clip;
   try {
-    // Music is long: even reading it back is better done off the frame loop's thread.
-    clip->synthesis_ = std::async(std::launch::async, ReadOrSynthesise, recipe, cache, clip->recipeKey_,
-                                  clip->recipeFrames_);
+    clip->synthesis_ = std::async(std::launch::async, SynthesiseAndStore, recipe, cache, clip->recipeKey_);
   } catch (const std::system_error&) {
     // No thread to be had: made on first use instead.
   }
   return clip;
+}
+
+std::unique_ptr<SynthStream> AudioClip::OpenStream(int sampleRate) const {
+  return stream_ ? std::make_unique<SynthStream>(*stream_, sampleRate) : nullptr;
 }
 
 const std::vector<int16_t>& AudioClip::samples() const {
@@ -255,6 +255,14 @@ Mix_Chunk* AudioClip::chunk() const {
 
 Mix_Chunk* AudioClip::MakeChunk(const DeviceFormat& device) const {
   if (!encoded_.empty()) return DecodeOgg();
+  if (stream_) {
+    // Silence the backend writes the stream over; it loops for as long as the clip plays.
+    const size_t deviceFrames =
+        static_cast<size_t>(std::lround(length_ * static_cast<float>(device.frequency)));
+    const size_t frameBytes = static_cast<size_t>(device.channels) * SDL_AUDIO_BITSIZE(device.format) / 8;
+    devicePcm_.assign(std::clamp<size_t>(deviceFrames, 1, kStreamChunkFrames) * frameBytes, 0);
+    return Mix_QuickLoad_RAW(devicePcm_.data(), static_cast<Uint32>(devicePcm_.size()));
+  }
   if (samples().empty()) {
     SDL_SetError("it has no samples");
     return nullptr;

@@ -1,12 +1,16 @@
 #pragma once
 // A sound ready to play: 44.1 kHz interleaved stereo int16 samples, made from a recipe (.json) or
 // decoded from a .wav, or an .ogg kept encoded until the mixer is open (SDL_mixer decodes only
-// then). Clips load without a sound device; the mixer's chunk is made on first use.
+// then), or music made as it plays. Clips load without a sound device; the mixer's chunk is made
+// on first use.
 //
-// A recipe costs nothing at load: its samples come from the sound cache in the data folder on
-// first use, or, when the cache has none, from a synthesis started in the background at load
+// A short recipe costs nothing at load: its samples come from the sound cache in the data folder
+// on first use, or, when the cache has none, from a synthesis started in the background at load
 // (where threads exist) that also fills the cache. Either way the first use gets exactly what
 // Synth::Render makes.
+//
+// A music recipe is never held whole: it is streamed, each playback rendering it block by block
+// as the mixer asks (SynthStream), so it costs neither memory nor start-up time.
 #include <cstdint>
 #include <filesystem>
 #include <future>
@@ -16,6 +20,7 @@
 #include <vector>
 
 #include "engine/audio/Synth.hpp"
+#include "engine/audio/SynthStream.hpp"
 
 struct Mix_Chunk;
 
@@ -52,13 +57,25 @@ class AudioClip {
   /// A music recipe made to loop: its end runs seamlessly into its start.
   bool loopable() const { return loopable_; }
   /// Interleaved stereo (a recipe's are made or read here on first call); empty for an .ogg that
-  /// the mixer has not decoded yet.
+  /// the mixer has not decoded yet, and for a streamed clip, which never holds its samples.
   const std::vector<int16_t>& samples() const;
-  size_t frames() const { return recipe_ ? recipeFrames_ : samples_.size() / kChannels; }
+  size_t frames() const { return recipe_ || stream_ ? recipeFrames_ : samples_.size() / kChannels; }
+
+  /// Music: made as it plays, through OpenStream.
+  bool streamed() const { return stream_.has_value(); }
+  /// The recipe of a streamed clip (Synth::Render makes all of it at once), else null.
+  const SoundRecipe* streamRecipe() const { return stream_ ? &*stream_ : nullptr; }
+  /// A new playback of a streamed clip from its start, made at `sampleRate`; null for others.
+  std::unique_ptr<SynthStream> OpenStream(int sampleRate) const;
 
   /// The mixer's chunk in the open device's format, made on first call; null while the mixer is
-  /// closed or when the clip cannot be decoded (logged once). The clip owns it.
+  /// closed or when the clip cannot be decoded (logged once). The clip owns it. A streamed clip's
+  /// chunk is a short stretch of silence that the mixer backend plays over and over and writes
+  /// the stream into.
   Mix_Chunk* chunk() const;
+  /// Frames of silence in a streamed clip's chunk at most: short, so a playback that ends is
+  /// over within one of them, and small.
+  static constexpr size_t kStreamChunkFrames = 1024;
 
  private:
   struct DeviceFormat {
@@ -88,6 +105,7 @@ class AudioClip {
   std::uint64_t recipeKey_ = 0;
   std::filesystem::path cacheFolder_;
   mutable std::future<std::vector<int16_t>> synthesis_;
+  std::optional<SoundRecipe> stream_;  // a music recipe, streamed
   std::vector<uint8_t> encoded_;
   mutable std::vector<uint8_t> devicePcm_;  // samples_ converted, when the device differs from ours
   mutable DeviceFormat chunkFormat_;

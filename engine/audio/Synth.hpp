@@ -1,7 +1,8 @@
 #pragma once
 // Sound synthesis from recipes: a handful of oscillators with an envelope, pitch slide, vibrato,
 // noise and a low-pass, mixed into 44.1 kHz stereo int16 (the mixer's AUDIO_S16SYS layout).
-// Recipes come from RecipeLoader; the synthesiser itself never fails.
+// Recipes come from RecipeLoader; the synthesiser itself never fails. SynthStream makes the same
+// sound block by block as it plays.
 #include <cstdint>
 #include <vector>
 
@@ -51,7 +52,9 @@ struct SoundRecipe {
   float length = 0.0f;  ///< seconds of output
   /// Tails that run past `length` wrap round to the start, so the clip loops without a seam.
   bool loop = false;
-  uint32_t seed = 1;  ///< noise is drawn from this, so the same recipe gives the same samples
+  /// Each note draws its noise from a stream of its own seeded from this, its layer and its
+  /// place in the layer, so the same recipe gives the same samples.
+  uint32_t seed = 1;
 };
 
 class Synth {
@@ -62,6 +65,7 @@ class Synth {
   Synth() = delete;
 
   /// Interleaved stereo samples, round(length * 44100) frames. Out-of-range sums are clamped.
+  /// Works a block at a time: besides the result it needs only a few kilobytes.
   static std::vector<int16_t> Render(const SoundRecipe& recipe);
   /// Changes with every build of the synthesiser, so sound cached by an older one is made again.
   static const char* BuildStamp();

@@ -227,6 +227,24 @@ void Runtime::ForEachObject(const std::function<void(GameObject&)>& fn) const {
     for (size_t i = 0; i < s->roots().size(); ++i) visit(visit, *s->roots()[i]);
 }
 
+const Runtime::TypedComponents& Runtime::ComponentsOfType(std::type_index type,
+                                                          void* (*cast)(Component*)) const {
+  TypeIndex& index = typeIndex_[type];
+  if (index.activeOrder == active_->order() && index.activeVersion == active_->version() &&
+      index.persistentVersion == persistent_->version())
+    return index.found;
+  index.found.clear();
+  // The scenes' own lists hold every component in tree order, rebuilt only when the tree changed.
+  for (Scene* s : {active_.get(), persistent_.get()}) {
+    for (Component* c : s->lists().all)
+      if (void* t = cast(c)) index.found.emplace_back(c, t);
+  }
+  index.activeOrder = active_->order();
+  index.activeVersion = active_->version();
+  index.persistentVersion = persistent_->version();
+  return index.found;
+}
+
 GameObject* Runtime::Find(std::string_view name) const {
   if (GameObject* g = FindPath(active_->roots(), name, true)) return g;
   return FindPath(persistent_->roots(), name, true);

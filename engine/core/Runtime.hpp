@@ -13,6 +13,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/FrameInput.hpp"
@@ -163,6 +166,17 @@ class Runtime {
   void ApplySceneLoad();
   void UnloadScene(std::unique_ptr<Scene>& s);
   GameObject* PlaceCopy(std::unique_ptr<GameObject> copy, Transform* parent);
+  // Every component of one type (with the pointer cast to it), in tree order, kept until the
+  // tree changes: lookups by type run many times a frame (the main camera, the UI's canvases,
+  // the bot) while the tree changes a few times a second.
+  using TypedComponents = std::vector<std::pair<Component*, void*>>;
+  const TypedComponents& ComponentsOfType(std::type_index type, void* (*cast)(Component*)) const;
+  struct TypeIndex {
+    int activeOrder = -1;
+    unsigned long long activeVersion = 0, persistentVersion = 0;
+    TypedComponents found;
+  };
+  mutable std::unordered_map<std::type_index, TypeIndex> typeIndex_;
 
   std::filesystem::path contentRoot_;
   Time time_;
@@ -196,22 +210,19 @@ void Runtime::Guard(const char* what, Component* c, F&& f) {
 
 template <class T>
 T* Runtime::FindObjectOfType(bool includeInactive) const {
-  T* found = nullptr;
-  ForEachObject([&](GameObject& go) {
-    if (found || (!includeInactive && !go.activeInHierarchy())) return;
-    if (T* t = go.GetComponent<T>()) found = t;
-  });
-  return found;
+  std::vector<T*> all = FindObjectsOfType<T>(includeInactive);
+  return all.empty() ? nullptr : all.front();
 }
 
 template <class T>
 std::vector<T*> Runtime::FindObjectsOfType(bool includeInactive) const {
   std::vector<T*> out;
-  ForEachObject([&](GameObject& go) {
-    if (!includeInactive && !go.activeInHierarchy()) return;
-    for (const auto& c : go.components())
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed()) out.push_back(t);
-  });
+  for (auto [c, cast] :
+       ComponentsOfType(typeid(T), [](Component* c) -> void* { return dynamic_cast<T*>(c); })) {
+    const GameObject& go = c->gameObject();
+    if (c->destroyed() || go.destroyed() || (!includeInactive && !go.activeInHierarchy())) continue;
+    out.push_back(static_cast<T*>(cast));
+  }
   return out;
 }
 

@@ -23,22 +23,29 @@ Camera* Camera::main(Runtime& runtime) {
   // the scene tree changes.
   struct Cache {
     const Runtime* runtime = nullptr;
-    const Scene* active = nullptr;
+    int activeOrder = -1;  // unique per scene load, unlike its address
     unsigned long long activeVersion = 0, persistentVersion = 0;
     Ref<Camera> camera;
+    bool hadCamera = false;
     bool valid = false;
   };
   static Cache cache;
   Scene& active = runtime.activeScene();
   Scene& persistent = runtime.persistentScene();
-  if (cache.valid && cache.runtime == &runtime && cache.active == &active &&
+  if (cache.valid && cache.runtime == &runtime && cache.activeOrder == active.order() &&
       cache.activeVersion == active.version() && cache.persistentVersion == persistent.version()) {
     Camera* c = cache.camera.get();
-    if (!c || c->isActiveAndEnabled()) return c;
+    if (c ? c->isActiveAndEnabled() : !cache.hadCamera) return c;
   }
   std::vector<Camera*> cameras = runtime.FindObjectsOfType<Camera>();
   Camera* picked = PickMain(cameras);
-  cache = Cache{&runtime, &active, active.version(), persistent.version(), Ref<Camera>(picked), true};
+  cache = Cache{&runtime,
+                active.order(),
+                active.version(),
+                persistent.version(),
+                Ref<Camera>(picked),
+                picked != nullptr,
+                true};
   return picked;
 }
 

@@ -9,6 +9,13 @@
 
 namespace Engine {
 
+void ContentSizeFitter::LateUpdate() {
+  if (const LayoutGroup* group = GetComponent<LayoutGroup>();
+      group && group->enabled() && group->LayoutIsCurrent())
+    return;
+  Fit();
+}
+
 void ContentSizeFitter::Fit() {
   if (!transform().isRect()) return;
   const LayoutGroup* group = GetComponent<LayoutGroup>();

@@ -12,7 +12,8 @@ class ContentSizeFitter : public Component {
   FitMode horizontalFit = FitMode::Unconstrained;
   FitMode verticalFit = FitMode::Unconstrained;
 
-  void LateUpdate() override { Fit(); }
+  /// Fits unless the group's last layout (which fitted first) still holds.
+  void LateUpdate() override;
   void Fit();
 };
 

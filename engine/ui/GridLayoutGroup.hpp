@@ -14,8 +14,11 @@ class GridLayoutGroup : public LayoutGroup {
   GridConstraint constraint = GridConstraint::Flexible;
   int constraintCount = 2;
 
-  void SetLayout() override;
   Vector2 PreferredSize() const override;
+
+ protected:
+  void ApplyLayout() override;
+  int WriteSettings(Settings& out, int at) const override;
 
  private:
   /// Columns and rows for `count` children.

@@ -41,6 +41,60 @@ std::vector<RectTransform*> LayoutGroup::LayoutChildren() const {
   return out;
 }
 
+// ---- laying out only when something changed -------------------------------------------------
+
+int LayoutGroup::WriteSettings(Settings& out, int at) const {
+  out[at++] = static_cast<float>(padding.left);
+  out[at++] = static_cast<float>(padding.right);
+  out[at++] = static_cast<float>(padding.top);
+  out[at++] = static_cast<float>(padding.bottom);
+  out[at++] = static_cast<float>(childAlignment);
+  return at;
+}
+
+LayoutGroup::Settings LayoutGroup::CurrentSettings() const {
+  Settings out{};
+  int at = 0;
+  // The fitter sizes the group before the layout (FitFirst).
+  if (const auto* fitter = GetComponent<ContentSizeFitter>(); fitter && fitter->enabled()) {
+    out[at++] = 1.0f + static_cast<float>(fitter->horizontalFit);
+    out[at++] = 1.0f + static_cast<float>(fitter->verticalFit);
+  } else {
+    at += 2;
+  }
+  WriteSettings(out, at);
+  return out;
+}
+
+bool LayoutGroup::LayoutIsCurrent() const {
+  if (!remembered_ || transform().version() != selfVersion_ || CurrentSettings() != settings_) return false;
+  const auto& children = gameObject().children();
+  if (children.size() != children_.size()) return false;
+  for (size_t i = 0; i < children.size(); ++i) {
+    const GameObject& c = *children[i];
+    const ChildMark now{&c, c.transform().version(), c.activeSelf() && !c.destroyed()};
+    if (!(now == children_[i])) return false;
+  }
+  return true;
+}
+
+void LayoutGroup::Remember() {
+  selfVersion_ = transform().version();
+  settings_ = CurrentSettings();
+  children_.clear();
+  for (const auto& c : gameObject().children())
+    children_.push_back({c.get(), c->transform().version(), c->activeSelf() && !c->destroyed()});
+  remembered_ = true;
+}
+
+void LayoutGroup::SetLayout() {
+  if (LayoutIsCurrent()) return;
+  // Remembered before laying out: whatever the layout moves no longer matches, so the next
+  // call lays out again and only a layout that moved nothing is taken as settled.
+  Remember();
+  ApplyLayout();
+}
+
 void LayoutGroup::PlaceChild(RectTransform& child, Vector2 topLeft, Vector2 size, bool setWidth,
                              bool setHeight) {
   const Vector2 corner{0.0f, 1.0f};
@@ -55,7 +109,7 @@ void LayoutGroup::PlaceChild(RectTransform& child, Vector2 topLeft, Vector2 size
   if (!Same(child.anchoredPosition(), pos)) child.SetAnchoredPosition(pos);
 }
 
-void LinearLayoutGroup::SetLayout() {
+void LinearLayoutGroup::ApplyLayout() {
   FitFirst();
   RectTransform* self = rectTransform();
   if (!self) return;
@@ -95,6 +149,15 @@ void LinearLayoutGroup::SetLayout() {
   }
 }
 
+int LinearLayoutGroup::WriteSettings(Settings& out, int at) const {
+  at = LayoutGroup::WriteSettings(out, at);
+  out[at++] = spacing;
+  out[at++] = static_cast<float>(childControlWidth) + 2.0f * static_cast<float>(childControlHeight) +
+              4.0f * static_cast<float>(childForceExpandWidth) +
+              8.0f * static_cast<float>(childForceExpandHeight);
+  return at;
+}
+
 Vector2 LinearLayoutGroup::PreferredSize() const {
   const std::vector<RectTransform*> children = LayoutChildren();
   float main = 0.0f, cross = 0.0f;
@@ -124,7 +187,7 @@ std::pair<int, int> GridLayoutGroup::Cells(int count) const {
   return {cols, rows};
 }
 
-void GridLayoutGroup::SetLayout() {
+void GridLayoutGroup::ApplyLayout() {
   FitFirst();
   RectTransform* self = rectTransform();
   if (!self) return;
@@ -146,6 +209,17 @@ void GridLayoutGroup::SetLayout() {
                      start.y + cell.y * (cellSize.y + spacing.y)};
     PlaceChild(*children[i], at, cellSize, true, true);
   }
+}
+
+int GridLayoutGroup::WriteSettings(Settings& out, int at) const {
+  at = LayoutGroup::WriteSettings(out, at);
+  out[at++] = cellSize.x;
+  out[at++] = cellSize.y;
+  out[at++] = spacing.x;
+  out[at++] = spacing.y;
+  out[at++] = static_cast<float>(constraint);
+  out[at++] = static_cast<float>(constraintCount);
+  return at;
 }
 
 Vector2 GridLayoutGroup::PreferredSize() const {

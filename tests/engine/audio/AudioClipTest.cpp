@@ -161,12 +161,14 @@ TEST(GameSounds, EveryRecipeLoadsAndIsLoudWithoutClipping) {
     std::string error;
     auto clip = AudioClip::Load(entry.path(), &error);
     ASSERT_TRUE(clip) << error;
-    int peak = Peak(clip->samples());
+    // Music streams: its whole render is what the stream plays, lap after lap.
+    int peak = Peak(clip->streamed() ? Synth::Render(*clip->streamRecipe()) : clip->samples());
     EXPECT_GT(peak, 32767 / 4) << clip->name() << " is too quiet";
     EXPECT_LT(peak, 32767) << clip->name() << " clips";
     if (clip->name().starts_with("music")) {
       // A tune loops seamlessly and is long enough that a five-minute stay hears it a few times.
       EXPECT_TRUE(clip->loopable()) << clip->name();
+      EXPECT_TRUE(clip->streamed()) << clip->name();
       EXPECT_GE(clip->length(), 75.0f) << clip->name();
       EXPECT_LE(clip->length(), 120.0f) << clip->name();
     } else {

@@ -198,6 +198,42 @@ TEST_F(LifecycleTest, FindByNameTagAndType) {
   EXPECT_EQ(rt.FindComponentsByTypeName("Recorder").size(), 1u);
 }
 
+TEST_F(LifecycleTest, FindByTypeFollowsEveryChangeOfTheTree) {
+  // Lookups by type are kept between tree changes: each change below must show in the next one.
+  auto labels = [&](bool includeInactive = false) {
+    std::vector<std::string> out;
+    for (Recorder* r : rt.FindObjectsOfType<Recorder>(includeInactive)) out.push_back(r->label);
+    return out;
+  };
+  auto& a = Make("A", "a");
+  auto& b = Make("B", "b");
+  EXPECT_EQ(labels(), (std::vector<std::string>{"a", "b"}));
+  auto& c = b.gameObject().AddComponent<Recorder>();
+  c.label = "c";
+  Make("D", "d", &a.gameObject());
+  EXPECT_EQ(labels(), (std::vector<std::string>{"a", "d", "b", "c"})) << "added, in tree order";
+  a.gameObject().SetActive(false);
+  EXPECT_EQ(labels(), (std::vector<std::string>{"b", "c"})) << "a subtree switched off";
+  EXPECT_EQ(labels(true).size(), 4u);
+  a.gameObject().SetActive(true);
+  rt.DestroyImmediate(&c);
+  EXPECT_EQ(labels(), (std::vector<std::string>{"a", "d", "b"})) << "a component destroyed";
+  rt.Destroy(&b.gameObject());
+  EXPECT_EQ(labels(), (std::vector<std::string>{"a", "d", "b"})) << "there until the end of the frame";
+  rt.Frame(1.0 / 60);
+  EXPECT_EQ(labels(), (std::vector<std::string>{"a", "d"})) << "destroyed";
+  auto& kept = Make("Kept", "kept");
+  rt.DontDestroyOnLoad(kept.gameObject());
+  rt.NewScene("Other");
+  EXPECT_EQ(labels(), (std::vector<std::string>{"kept"})) << "another scene: only the persistent object";
+  Make("E", "e");
+  EXPECT_EQ(labels(), (std::vector<std::string>{"e", "kept"}));
+  kept.gameObject().AddComponent<Recorder>().label = "kept too";
+  EXPECT_EQ(labels(), (std::vector<std::string>{"e", "kept", "kept too"}))
+      << "a change in the persistent scene";
+  EXPECT_EQ(rt.FindObjectOfType<Recorder>()->label, "e");
+}
+
 TEST_F(LifecycleTest, ErrorInUpdateIsLoggedAndFrameGoesOn) {
   struct Thrower : Component {
     void Update() override { throw std::runtime_error("boom"); }
