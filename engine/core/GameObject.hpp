@@ -90,6 +90,7 @@ class GameObject final : public Object {
   bool activeInHierarchy_ = false;
   bool isTemplate_ = false;
   bool destroying_ = false;
+  bool detachLater_ = false;  // destroyed in a batch; leaves its parent's list at the batch's end
   GameObject* parent_ = nullptr;
   Transform* transform_ = nullptr;  // components_[0]
   std::vector<std::unique_ptr<Component>> components_;

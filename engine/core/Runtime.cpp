@@ -105,8 +105,10 @@ void Runtime::EndOfFrame() {
   std::vector<PendingDestroy> later;
   for (auto& p : pendingDestroy_) (p.due <= now ? due : later).push_back(std::move(p));
   pendingDestroy_ = std::move(later);
+  tree_.BeginDestroyBatch();
   for (auto& p : due)
     if (Object* o = p.target.get()) DestroyImmediate(o);
+  tree_.EndDestroyBatch();
   routines_.Collect();
   tree_.FreeGraveyard();
 }
