@@ -297,7 +297,7 @@ void SceneTree::DestroyObject(GameObject& go) {
     // Index from the end each time: a refused AddComponent leaves the list as it was.
     for (size_t i = g->components_.size(); i-- > 0;)
       if (i < g->components_.size()) TearDown(*g->components_[i]);
-    g->activeInHierarchy_ = false;
+    g->SetActiveInHierarchy(false);
   }
   // Handles empty now; the memory lives to the end of the frame, since a pass may still be
   // walking over it.
@@ -408,7 +408,7 @@ void SceneTree::Collect(GameObject& go, bool parentActive, std::vector<GameObjec
                         std::vector<GameObject*>& off) {
   bool now = parentActive && go.activeSelf_ && go.scene_ && !go.isTemplate_ && !go.destroying_;
   if (now != go.activeInHierarchy_) {
-    go.activeInHierarchy_ = now;
+    go.SetActiveInHierarchy(now);
     (now ? on : off).push_back(&go);
   }
   for (auto& ch : go.children_) Collect(*ch, now, on, off);
