@@ -91,6 +91,7 @@ class Component : public Object {
   bool started_ = false;
   bool enableNotified_ = false;  // OnEnable ran and OnDisable has not
   bool destroying_ = false;      // OnDisable and OnDestroy have been dispatched
+  bool objectActive_ = false;    // the object's activeInHierarchy, kept here for the passes
   int treeIndex_ = 0;            // position in its scene's tree order, refreshed with the phase lists
 };
 

@@ -81,6 +81,7 @@ Component* GameObject::AddComponent(std::string_view typeName) {
 Component& GameObject::AddComponentNoWake(std::unique_ptr<Component> c, const TypeInfo* type) {
   Component& ref = *c;
   ref.gameObject_ = this;
+  ref.objectActive_ = activeInHierarchy_;
   ref.type_ = type ? type : Registry::Instance().Find(typeid(ref));
   components_.push_back(std::move(c));
   return ref;
@@ -88,6 +89,11 @@ Component& GameObject::AddComponentNoWake(std::unique_ptr<Component> c, const Ty
 
 Component& GameObject::AddComponent(std::unique_ptr<Component> c, const TypeInfo* type) {
   return runtime_->tree().AddComponent(*this, std::move(c), type);
+}
+
+void GameObject::SetActiveInHierarchy(bool on) {
+  activeInHierarchy_ = on;
+  for (const auto& c : components_) c->objectActive_ = on;
 }
 
 void GameObject::AdoptChildNoNotify(std::unique_ptr<GameObject> child) {

@@ -80,6 +80,8 @@ class GameObject final : public Object {
   friend class Runtime;
   friend class SceneTree;
   friend class Scene;
+  /// Sets activeInHierarchy and the copy each component keeps.
+  void SetActiveInHierarchy(bool on);
 
   Runtime* runtime_;
   Scene* scene_ = nullptr;
@@ -87,9 +89,10 @@ class GameObject final : public Object {
   std::string tag_ = "Untagged";
   int layer_ = 0;
   bool activeSelf_ = true;
-  bool activeInHierarchy_ = false;
+  bool activeInHierarchy_ = false;  // set through SetActiveInHierarchy only
   bool isTemplate_ = false;
   bool destroying_ = false;
+  bool detachLater_ = false;  // destroyed in a batch; leaves its parent's list at the batch's end
   GameObject* parent_ = nullptr;
   Transform* transform_ = nullptr;  // components_[0]
   std::vector<std::unique_ptr<Component>> components_;

@@ -1,6 +1,7 @@
 #include "engine/core/Runtime.hpp"
 
 #include <algorithm>
+#include <cassert>
 
 #include "engine/content/AssetDatabase.hpp"
 #include "engine/content/Registry.hpp"
@@ -87,7 +88,11 @@ void Runtime::RunPass(std::vector<Component*> Scene::Lists::*list, void (Compone
     // waits for the next one.
     const auto held = s->listsForPass();
     for (Component* c : (*held).*list) {
-      if (c->destroyed() || !c->started_ || !c->enabled_ || !c->gameObject_->activeInHierarchy_) continue;
+      // Flags held in the component itself: the object and the handle's block are each a
+      // trip to memory that a pass over thousands of components cannot afford.
+      assert(c->destroying_ || !c->destroyed());
+      assert(c->objectActive_ == c->gameObject_->activeInHierarchy_);
+      if (c->destroying_ || !c->started_ || !c->enabled_ || !c->objectActive_) continue;
       try {
         (c->*hook)();
       } catch (const std::exception& e) {
@@ -105,8 +110,10 @@ void Runtime::EndOfFrame() {
   std::vector<PendingDestroy> later;
   for (auto& p : pendingDestroy_) (p.due <= now ? due : later).push_back(std::move(p));
   pendingDestroy_ = std::move(later);
+  tree_.BeginDestroyBatch();
   for (auto& p : due)
     if (Object* o = p.target.get()) DestroyImmediate(o);
+  tree_.EndDestroyBatch();
   routines_.Collect();
   tree_.FreeGraveyard();
 }

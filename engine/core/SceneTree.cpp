@@ -123,8 +123,12 @@ GameObject& SceneTree::Place(std::unique_ptr<GameObject> owned, Scene& scene, Ga
   return go;
 }
 
+std::vector<std::unique_ptr<GameObject>>* SceneTree::ListOf(GameObject& go) {
+  return go.parent_ ? &go.parent_->children_ : (go.scene_ ? &go.scene_->roots_ : nullptr);
+}
+
 std::unique_ptr<GameObject> SceneTree::Detach(GameObject& go) {
-  auto* v = go.parent_ ? &go.parent_->children_ : (go.scene_ ? &go.scene_->roots_ : nullptr);
+  auto* v = ListOf(go);
   std::unique_ptr<GameObject> owned;
   if (v) {
     auto it = std::find_if(v->begin(), v->end(), [&](const auto& p) { return p.get() == &go; });
@@ -293,12 +297,53 @@ void SceneTree::DestroyObject(GameObject& go) {
     // Index from the end each time: a refused AddComponent leaves the list as it was.
     for (size_t i = g->components_.size(); i-- > 0;)
       if (i < g->components_.size()) TearDown(*g->components_[i]);
-    g->activeInHierarchy_ = false;
+    g->SetActiveInHierarchy(false);
   }
   // Handles empty now; the memory lives to the end of the frame, since a pass may still be
   // walking over it.
   MarkTreeDestroyed(go, [](Object& o) { o.MarkDestroyed(); });
-  if (auto owned = Detach(go)) graveyard_.push_back(std::move(owned));
+  if (batching_)
+    DetachLater(go);
+  else if (auto owned = Detach(go))
+    graveyard_.push_back(std::move(owned));
+}
+
+void SceneTree::DetachLater(GameObject& go) {
+  auto* v = ListOf(go);
+  if (!v) return;
+  if (go.scene_) go.scene_->MarkDirty();
+  go.detachLater_ = true;
+  detachLater_.push_back(&go);
+  if (listSeen_.insert(v).second) listsToClose_.push_back(v);
+}
+
+void SceneTree::BeginDestroyBatch() { batching_ = true; }
+
+void SceneTree::EndDestroyBatch() {
+  batching_ = false;
+  // Each list once: the dead are let go of (they are held in detachLater_), the rest close up.
+  for (auto* v : listsToClose_) {
+    size_t kept = 0;
+    for (size_t i = 0; i < v->size(); ++i) {
+      auto& slot = (*v)[i];
+      if (slot->detachLater_)
+        slot.release();
+      else if (kept++ != i)
+        (*v)[kept - 1] = std::move(slot);
+    }
+    v->resize(kept);
+  }
+  listsToClose_.clear();
+  listSeen_.clear();
+  // Into the graveyard in the order destroyed, as without the batch.
+  graveyard_.reserve(graveyard_.size() + detachLater_.size());
+  for (GameObject* go : detachLater_) {
+    go->detachLater_ = false;
+    go->parent_ = nullptr;
+    go->transform().MarkParentChanged();
+    graveyard_.emplace_back(go);
+  }
+  detachLater_.clear();
 }
 
 void SceneTree::DestroyComponent(Component& c) {
@@ -363,7 +408,7 @@ void SceneTree::Collect(GameObject& go, bool parentActive, std::vector<GameObjec
                         std::vector<GameObject*>& off) {
   bool now = parentActive && go.activeSelf_ && go.scene_ && !go.isTemplate_ && !go.destroying_;
   if (now != go.activeInHierarchy_) {
-    go.activeInHierarchy_ = now;
+    go.SetActiveInHierarchy(now);
     (now ? on : off).push_back(&go);
   }
   for (auto& ch : go.children_) Collect(*ch, now, on, off);

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace Engine {
@@ -54,6 +55,11 @@ class SceneTree {
   void DestroyNow(Object& obj);
   /// Destroys every root of the scene; nothing may enter it from then on.
   void Unload(Scene& scene);
+  /// Between these two, destroyed objects stay in their parent's list (read as destroyed and
+  /// inactive) and leave all lists in one pass at the end: a frame that destroys hundreds of
+  /// siblings costs one pass over the siblings, not one search each.
+  void BeginDestroyBatch();
+  void EndDestroyBatch();
 
   // ---- activation ----
   /// Brings the active-in-hierarchy state of `root` and everything below up to date, with
@@ -83,6 +89,9 @@ class SceneTree {
   void Refuse(std::unique_ptr<Object> obj, const std::string& why);
   static void SetSceneRecursive(GameObject& go, Scene* s);
   std::unique_ptr<GameObject> Detach(GameObject& go);
+  /// The list that holds `go` (its parent's children or its scene's roots); null if none.
+  static std::vector<std::unique_ptr<GameObject>>* ListOf(GameObject& go);
+  void DetachLater(GameObject& go);
   void Reparent(GameObject& go, GameObject* parent, bool worldPositionStays);
   void Collect(GameObject& go, bool parentActive, std::vector<GameObject*>& on,
                std::vector<GameObject*>& off);
@@ -102,6 +111,10 @@ class SceneTree {
   std::deque<std::function<void()>> queued_;
   std::vector<Component*> pendingStart_;
   std::vector<std::unique_ptr<Object>> graveyard_;
+  bool batching_ = false;
+  std::vector<GameObject*> detachLater_;                                 // in the order destroyed
+  std::vector<std::vector<std::unique_ptr<GameObject>>*> listsToClose_;  // in the order first met
+  std::unordered_set<const void*> listSeen_;
 };
 
 }  // namespace Engine

@@ -54,7 +54,12 @@ void RenderSystem::OnRender() {
     Log::Error(why);
     return;
   }
+  if (graphics_->queuedRasters() > 0) graphics_->MakeQueued(kPrepareSecondsPerFrame);
   DrawFrame();
+}
+
+void RenderSystem::OnSceneLoaded(Scene&) {
+  if (graphics_) graphics_->BeginScreen();
 }
 
 void RenderSystem::DrawFrame() {

@@ -7,7 +7,9 @@
 // Without a haptic device, each vibration shakes the picture for kShakeSeconds instead.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,7 @@ namespace Engine {
 
 class Camera;
 class Graphics;
+class Sprite;
 
 class RenderSystem : public System {
  public:
@@ -50,6 +53,7 @@ class RenderSystem : public System {
   long long framesDrawn() const { return framesDrawn_; }
 
   void OnRender() override;
+  void OnSceneLoaded(Scene& scene) override;
   /// Draws and shows the loaded scenes now.
   void DrawFrame();
   /// Writes the last drawn frame as a PNG (drawing one first if none has been drawn, or on a
@@ -60,6 +64,23 @@ class RenderSystem : public System {
   /// camera the frame is drawn with (nullptr when the scenes have none). Refreshes tree order.
   const std::vector<Renderer*>& CollectRenderers();
   Camera* collectedCamera() const { return camera_; }
+
+  /// Rasters are prepared this long a frame at most (at least one a frame while any wait).
+  static constexpr double kPrepareSecondsPerFrame = 0.003;
+  /// Queues the rasters `object` and everything below it (shown or not) will need where they are
+  /// placed now: the UI images of a canvas, the sprite renderers of the world, and every sprite
+  /// frame of the animators among them. They are made a few milliseconds a frame ahead of the
+  /// frame that first draws them. Nothing on a headless system that has not drawn.
+  void Prepare(GameObject& object);
+  /// The same for a template that is not in a scene, as if placed with `placement` as the
+  /// local-to-world matrix of its root (the parent's matrix times the root's own). `alsoShown`
+  /// are sprites game code puts on the root's sprite renderer (a squashed look).
+  void PrepareTemplate(const GameObject& tpl, const Matrix2D& placement,
+                       std::span<const std::shared_ptr<Sprite>> alsoShown = {});
+  /// Makes every queued raster now (for the frame that loads a screen, which may take long).
+  void MakePreparedNow();
+  /// Rasters queued and not made yet.
+  size_t preparing() const;
 
   /// The shake offset (viewport pixels, y down) the next drawn frame would use.
   Vector2 ShakeOffset(float viewportHeight) const;
@@ -82,6 +103,8 @@ class RenderSystem : public System {
   };
   RenderSystem(Runtime& runtime, HeadlessSize size);
   Graphics* EnsureGraphics(std::string* error);
+  /// Runs `collect` with the graphics collecting, in the main camera's view.
+  void Collect(const std::function<void(RenderContext&)>& collect);
 
   Runtime& runtime_;
   std::unique_ptr<Graphics> graphics_;

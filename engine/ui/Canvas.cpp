@@ -121,13 +121,22 @@ void Canvas::Draw(RenderContext& ctx) {
   drawing_ = nullptr;
 }
 
+void Canvas::CollectRasters(RenderContext& ctx, GameObject& from) {
+  FitToCamera(ctx.camera);
+  UiDrawContext ui{ctx.graphics, ctx.worldToScreen, 1.0f, 1.0f, false, {}, true};
+  ui.canvasToPixels = UiGeometry::ScaleY(ctx.worldToScreen) * worldPerCanvasPixel();
+  drawing_ = &ctx;
+  DrawNode(from, ui, &from == &gameObject());
+  drawing_ = nullptr;
+}
+
 void Canvas::DrawNode(GameObject& go, UiDrawContext& ui, bool isRoot) {
-  if (!go.activeInHierarchy()) return;
+  if (!(ui.preparing || go.activeInHierarchy())) return;
   if (!isRoot)
     if (const Canvas* c = go.GetComponent<Canvas>(); c && c->enabled() && c->overrideSorting) return;
   const NodeParts parts = PartsOf(go);
   const float alphaBefore = ui.alpha;
-  ui.alpha *= parts.alpha;
+  if (!ui.preparing) ui.alpha *= parts.alpha;
   if (ui.alpha <= 0.0f) {
     ui.alpha = alphaBefore;
     return;

@@ -29,6 +29,9 @@ class Canvas : public Renderer {
   void OnEnable() override;
   void LateUpdate() override;
   void Draw(RenderContext& ctx) override;
+  /// Walks `from` (this canvas or an object below it) as Draw would, shown or not, while
+  /// ctx.graphics collects what it would rasterise (Graphics::SetCollecting).
+  void CollectRasters(RenderContext& ctx, GameObject& from);
   bool drawsChildRenderers() const override { return true; }
   bool drawsOnItsOwn() const override { return overrideSorting; }
 

@@ -21,6 +21,8 @@ struct UiDrawContext {
   /// The current clip rect in viewport pixels, when a mask is active.
   bool clipping = false;
   Rect clip;
+  /// Collecting the rasters a subtree will need: hidden objects and zero alphas count as shown.
+  bool preparing = false;
 };
 
 class Graphic : public Component {

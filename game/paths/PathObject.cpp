@@ -33,7 +33,6 @@ namespace {
 
 constexpr int kWantedPoints = 10;
 constexpr int kUnwantedPenalty = 5;
-constexpr float kSmashStretchX = 1.2f;
 constexpr float kSmashLingerSeconds = 2.0f;
 constexpr float kSmashEffectScale = 1.35f;
 constexpr float kExplosionDelaySeconds = 1.9f;

@@ -22,6 +22,8 @@ class PathObject : public Engine::Component {
  public:
   enum class Type : int { FLY = 0, GROUND = 1 };
   enum class DestroyMode : int { RAY = 0, SMASH = 1, RANDOM = 2, NONE = 3 };
+  /// A smashed creature is stretched this much sideways while it lies squashed.
+  static constexpr float kSmashStretchX = 1.2f;
 
   Type type = Type::FLY;
   /// Set at spawn when the level wants this creature.

@@ -18,14 +18,14 @@ void Paths::Awake() {
 }
 
 void Paths::PausePaths() {
-  for (const auto& po : pathObjectPool)
+  for (const auto& po : pathObjectPool())
     if (po) po->Stop();
   for (const auto& path : paths)
     if (path) path->SetPause(true);
 }
 
 void Paths::ResumePaths() {
-  for (const auto& po : pathObjectPool)
+  for (const auto& po : pathObjectPool())
     if (po) po->Move();
   for (const auto& path : paths)
     if (path) path->SetPause(false);
@@ -34,7 +34,7 @@ void Paths::ResumePaths() {
 PathObject* Paths::GetWantedPathObjectNearCenter(float distance) {
   const float radius = std::fabs(distance);
   std::vector<PathObject*> candidates;
-  for (const auto& ref : pathObjectPool) {
+  for (const auto& ref : pathObjectPool()) {
     PathObject* po = ref.get();
     if (!po || !po->isTarget) continue;
     const Engine::Vector3 p = po->transform().position();
@@ -65,15 +65,63 @@ void Paths::SwapPathObjects(Path* path) {
 }
 
 void Paths::AddToPool(PathObject* po) {
-  if (po) pathObjectPool.emplace_back(po);
+  if (!po) return;
+  const int id = po->GetInstanceID();
+  CloseHoles();
+  if (!slots_.emplace(id, pool_.size()).second) ++duplicates_;
+  pool_.emplace_back(po);
+  ids_.push_back(id);
+  holes_.push_back(false);
 }
 
 void Paths::DeleteByIntanceID(int intanceID) {
-  for (auto it = pathObjectPool.begin(); it != pathObjectPool.end(); ++it)
-    if (*it && (*it)->GetInstanceID() == intanceID) {
-      pathObjectPool.erase(it);
+  auto it = slots_.find(intanceID);
+  if (it == slots_.end()) return;
+  const size_t at = it->second;
+  slots_.erase(it);
+  pool_[at].reset();
+  holes_[at] = true;
+  ++holeCount_;
+  if (duplicates_ == 0) return;
+  // A later entry of the same creature becomes the first one.
+  for (size_t i = at + 1; i < pool_.size(); ++i)
+    if (!holes_[i] && ids_[i] == intanceID) {
+      slots_.emplace(intanceID, i);
+      --duplicates_;
       return;
     }
+}
+
+void Paths::CloseHoles() const {
+  if (holeCount_ == 0) return;
+  size_t kept = 0;
+  for (size_t i = 0; i < pool_.size(); ++i) {
+    if (holes_[i]) continue;
+    if (kept != i) {
+      pool_[kept] = std::move(pool_[i]);
+      ids_[kept] = ids_[i];
+      if (auto s = slots_.find(ids_[kept]); s != slots_.end() && s->second == i) s->second = kept;
+    }
+    ++kept;
+  }
+  pool_.resize(kept);
+  ids_.resize(kept);
+  holes_.assign(kept, false);
+  holeCount_ = 0;
+}
+
+const std::vector<Engine::Ref<PathObject>>& Paths::pathObjectPool() const {
+  CloseHoles();
+  return pool_;
+}
+
+void Paths::ClearPathObjectPool() {
+  pool_.clear();
+  ids_.clear();
+  holes_.clear();
+  slots_.clear();
+  holeCount_ = 0;
+  duplicates_ = 0;
 }
 
 ENGINE_REGISTER(Paths) {

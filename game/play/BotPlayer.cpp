@@ -42,8 +42,8 @@ constexpr int kStarPeriods = 4;
 std::vector<PathObject*> LivingCreatures(Engine::Runtime& runtime) {
   std::vector<PathObject*> out;
   if (Paths* registry = Paths::instance.get()) {
-    out.reserve(registry->pathObjectPool.size());
-    for (const auto& po : registry->pathObjectPool)
+    out.reserve(registry->pathObjectPool().size());
+    for (const auto& po : registry->pathObjectPool())
       if (po) out.push_back(po.get());
     return out;
   }

@@ -36,7 +36,7 @@ void RunCreatureStep(Engine::Driver& d, const json& step) {
                                             : Engine::Vector2{to[0].get<float>(), to[1].get<float>()};
   PathObject* found = nullptr;
   if (Paths* paths = Paths::instance.get())
-    for (const auto& ref : paths->pathObjectPool) {
+    for (const auto& ref : paths->pathObjectPool()) {
       PathObject* po = ref.get();
       if (!po || po->IsDestroying()) continue;
       if (kind == "any" || po->isTarget == (kind == "target")) {

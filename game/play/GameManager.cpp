@@ -20,6 +20,7 @@
 #include "game/paths/PathObject.hpp"
 #include "game/paths/Paths.hpp"
 #include "game/play/Cursor.hpp"
+#include "game/play/LevelDrawing.hpp"
 #include "game/play/Progress.hpp"
 #include "game/play/TargetHint.hpp"
 #include "game/play/TargetScore.hpp"
@@ -115,6 +116,7 @@ Engine::Routine GameManager::Init() {
                                "template whose Counter/Text has a Text)");
     label->SetText(std::to_string(t.count));
   }
+  PrepareLevelDrawing(*this, *level);
   yourTargetDialog->Show(false);
   // Four seconds, or less when the player taps the dialog away.
   targetsDialogClosed_ = false;

@@ -106,7 +106,7 @@ void UIEvents::TargetsBangBoosterClick(Booster* booster) {
   if (Paths* paths = Paths::instance.get()) {
     GameManager& gm = *GameManager::instance;
     // A copy: a hit may win the level, and nothing it sets off may change the walk.
-    const auto pool = paths->pathObjectPool;
+    const auto pool = paths->pathObjectPool();
     for (const auto& ref : pool) {
       PathObject* po = ref.get();
       if (!po || !po->isTarget || po->IsDestroying()) continue;

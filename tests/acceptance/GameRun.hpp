@@ -80,7 +80,8 @@ inline void RegisterSquashStep() {
                const bool wanted = s["squash"] == "target";
                for (int frame = 0; frame < 900; ++frame) {
                  Swatfall::Game::Paths* paths = Swatfall::Game::Paths::instance.get();
-                 for (const auto& ref : paths ? paths->pathObjectPool : decltype(paths->pathObjectPool){}) {
+                 const std::vector<Engine::Ref<Swatfall::Game::PathObject>> none;
+                 for (const auto& ref : paths ? paths->pathObjectPool() : none) {
                    Swatfall::Game::PathObject* po = ref.get();
                    if (!po || po->isTarget != wanted || po->IsDestroying()) continue;
                    const Engine::Vector3 p = po->transform().position();

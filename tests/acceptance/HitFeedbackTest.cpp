@@ -74,7 +74,7 @@ TEST(HitFeedback, AWrongSquashVibratesOnlyWhenAllowedAndEverySquashSoundsThenExp
 /// Every live creature: whether it flies, how many trails it carries, whether its path gives one.
 json Creatures(Engine::Runtime&) {
   json v = json::array();
-  for (const auto& ref : Swatfall::Game::Paths::instance->pathObjectPool) {
+  for (const auto& ref : Swatfall::Game::Paths::instance->pathObjectPool()) {
     Swatfall::Game::PathObject* po = ref.get();
     if (!po) continue;
     int trails = 0;

@@ -80,6 +80,7 @@ void operator delete(void* p) noexcept { Free(p); }
 void operator delete[](void* p) noexcept { Free(p); }
 void operator delete(void* p, size_t) noexcept { Free(p); }
 void operator delete[](void* p, size_t) noexcept { Free(p); }
+// The nothrow forms too (std::stable_sort's buffer): every new must pair with the delete above.
 void* operator new(size_t size, const std::nothrow_t&) noexcept {
   try {
     return Allocate(size);

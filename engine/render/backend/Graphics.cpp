@@ -207,6 +207,7 @@ void Graphics::DrawQuadGeometry(const SpriteTexture& tex, const Vector2 corners[
 void Graphics::DrawGeometry(const Sprite* sprite, std::span<const Vertex> vertices,
                             std::span<const int> indices, float rasterEdge) {
   SDL_Texture* texture = nullptr;
+  if (!sprite && collecting()) return;
   if (sprite) {
     const Vector2 natural = sprite->naturalSize();
     const float scale = rasterEdge > 0.0f ? rasterEdge / std::max(natural.x, natural.y) : 1.0f;
@@ -238,7 +239,7 @@ void Graphics::DrawGeometry(const Sprite* sprite, std::span<const Vertex> vertic
 }
 
 void Graphics::FillRect(Rect rect, Color color) {
-  if (color.a <= 0.0f) return;
+  if (color.a <= 0.0f || collecting()) return;
   const SDL_Color c = ToSdlColor(color);
   SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
   const SDL_FRect r{rect.x, rect.y, rect.width, rect.height};
@@ -247,7 +248,7 @@ void Graphics::FillRect(Rect rect, Color color) {
 
 void Graphics::DrawText(const TextTexture& text, Vector2 topLeft, Color color, float scale) {
   SDL_Texture* texture = text.sdlTexture();
-  if (!texture || color.a <= 0.0f || !(scale > 0.0f)) return;
+  if (!texture || color.a <= 0.0f || !(scale > 0.0f) || collecting()) return;
   Tint(texture, color);
   const SDL_FRect dst{std::round(topLeft.x), std::round(topLeft.y), text.width() * scale,
                       text.height() * scale};

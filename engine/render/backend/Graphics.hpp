@@ -109,6 +109,15 @@ class Graphics {
   /// The same for DrawSpriteNineSliced of `sprite` over a `size` box at `borderScale`.
   void PrepareNineSliced(const Sprite& sprite, Vector2 size, float borderScale);
 
+  /// While collecting, draw calls draw nothing and queue the rasters they would need instead
+  /// (see TextureCache::SetCollecting); MakeQueued makes them, a time slice at a time.
+  void SetCollecting(bool on) { textures_->SetCollecting(on); }
+  bool collecting() const { return textures_->collecting(); }
+  bool MakeQueued(double seconds) { return textures_->MakeQueued(seconds); }
+  size_t queuedRasters() const { return textures_->queued(); }
+  /// A new screen (scene) begins: its sprites are rasterised exactly when first drawn.
+  void BeginScreen() { textures_->BeginScreen(); }
+
   void ClearCache();
   void SetCacheBudget(size_t bytes) { textures_->SetBudget(bytes); }
   /// Large SVG rasters are kept in `folder` between runs (by default `rasters` in the data folder).

@@ -24,7 +24,7 @@ struct SpriteBorder {
   constexpr bool operator==(const SpriteBorder&) const = default;
 };
 
-class Sprite {
+class Sprite : public std::enable_shared_from_this<Sprite> {
  public:
   /// Loads a `.svg` or `.png` file, then its optional sidecar `<file>.json` (for example
   /// `button.svg.json`) holding any of {"pivot": [x, y], "border": [l, b, r, t], "pixelsPerUnit": n}.

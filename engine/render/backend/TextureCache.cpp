@@ -3,6 +3,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <string>
 
@@ -98,15 +99,20 @@ const SpriteTexture* TextureCache::ForSliced(const Sprite& sprite, float borderS
 
 void TextureCache::Prepare(const Sprite& sprite, Vector2 drawnPx) {
   const Key key = ExactKey(sprite, drawnPx, Kind::Whole);
-  if (!Find(key)) Make(sprite, key);
+  if (!Find(key)) Make(sprite, key, true);
 }
 
 void TextureCache::PrepareSliced(const Sprite& sprite, float borderScale) {
   const Key key = SlicedKey(sprite, borderScale);
-  if (!Find(key)) Make(sprite, key);
+  if (!Find(key)) Make(sprite, key, true);
 }
 
 const SpriteTexture* TextureCache::Resolve(const Sprite& sprite, const Key& exact) {
+  if (collecting_) {
+    if (!entries_.contains(exact) && queuedKeys_.insert(exact).second)
+      queue_.push_back({sprite.weak_from_this(), exact});
+    return nullptr;
+  }
   if (const SpriteTexture* hit = Find(exact)) return Usable(hit);
   // A size never drawn before is made at once, unless a neighbour stands in for it while it
   // changes; it is made only when it holds still.
@@ -117,14 +123,21 @@ const SpriteTexture* TextureCache::Resolve(const Sprite& sprite, const Key& exac
 const SpriteTexture* TextureCache::Neighbour(const Key& exact) {
   auto keys = bySprite_.find(exact.sprite);
   if (keys == bySprite_.end()) return nullptr;
+  // Only a size in motion borrows, from a raster drawn this or last frame: a still one appearing
+  // beside an old raster is made at once. Rasters made ahead and nine-slices (pop-ins) also lend.
+  const std::int64_t recent = std::max(frame_ - 1, screenStart_);
   const Key* best = nullptr;
   float bestOff = 0.0f;
   for (const Key& k : keys->second) {
     if (k.kind != exact.kind) continue;
+    const Entry& e = entries_.at(k);
+    const bool ahead = (e.madeAhead || k.kind == Kind::Sliced) && e.lastUsed >= screenStart_;
+    if (!ahead && e.lastUsed < recent) continue;
+    const float larger = ahead ? kReuseLargerAhead : kReuseLarger;
     const float rx = static_cast<float>(k.width) / exact.width,
                 ry = static_cast<float>(k.height) / exact.height;
     const float lo = std::min(rx, ry), hi = std::max(rx, ry);
-    if (lo * kReuseSmaller < 1.0f || hi > kReuseLarger) continue;
+    if (lo * kReuseSmaller < 1.0f || hi > larger) continue;
     const float off = std::max(hi, 1.0f / lo);
     if (!best || off < bestOff) {
       best = &k;
@@ -132,6 +145,20 @@ const SpriteTexture* TextureCache::Neighbour(const Key& exact) {
     }
   }
   return best ? Find(*best) : nullptr;
+}
+
+bool TextureCache::MakeQueued(double seconds) {
+  const auto start = std::chrono::steady_clock::now();
+  while (!queue_.empty()) {
+    const Queued next = queue_.front();
+    queue_.pop_front();
+    queuedKeys_.erase(next.key);
+    const std::shared_ptr<const Sprite> sprite = next.sprite.lock();
+    if (!sprite || Find(next.key)) continue;
+    Make(*sprite, next.key, true);
+    if (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() >= seconds) break;
+  }
+  return !queue_.empty();
 }
 
 bool TextureCache::CountSettleFrame(const Key& exact) {
@@ -155,6 +182,7 @@ const SpriteTexture* TextureCache::Find(const Key& key) {
   auto it = entries_.find(key);
   if (it == entries_.end()) return nullptr;
   order_.splice(order_.begin(), order_, it->second.order);
+  it->second.lastUsed = frame_;
   return &it->second.texture;
 }
 
@@ -186,7 +214,7 @@ SDL_Surface* TextureCache::MakeSurface(const Sprite& sprite, const Key& key, Spr
   return cut;
 }
 
-const SpriteTexture* TextureCache::Make(const Sprite& sprite, const Key& key) {
+const SpriteTexture* TextureCache::Make(const Sprite& sprite, const Key& key, bool ahead) {
   ++rasterisations_;
   std::string error;
   SpriteTexture made;
@@ -207,7 +235,8 @@ const SpriteTexture* TextureCache::Make(const Sprite& sprite, const Key& key) {
   }
   order_.push_front(key);
   const size_t bytes = static_cast<size_t>(made.width) * made.height * 4;
-  Entry& entry = entries_[key] = Entry{made, bytes, order_.begin()};
+  Entry& entry = entries_[key] =
+      Entry{made, bytes, order_.begin(), ahead ? std::max(frame_, screenStart_) : frame_, ahead};
   bySprite_[key.sprite].push_back(key);
   bytes_ += bytes;
   EvictToBudget(key);
@@ -232,6 +261,8 @@ void TextureCache::Erase(std::unordered_map<Key, Entry, KeyHash>::iterator it) {
 void TextureCache::Clear() {
   while (!entries_.empty()) Erase(entries_.begin());
   streaks_.clear();
+  queue_.clear();
+  queuedKeys_.clear();
 }
 
 void TextureCache::SetBudget(size_t bytes) {

@@ -3,8 +3,11 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <deque>
 #include <list>
+#include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/core/Math.hpp"
@@ -30,9 +33,12 @@ class TextureCache {
   static constexpr size_t kDefaultBudget = 48u << 20;
   /// Largest raster edge in pixels; bigger draws are stretched from this.
   static constexpr int kMaxRasterEdge = 4096;
-  /// While a drawn size changes (a scale animation), a raster of the same sprite that is at most
-  /// this much larger, or this much smaller, than the size is drawn instead of making a new one.
+  /// While a drawn size changes (a scale animation), a raster of the same sprite drawn in this or
+  /// the last frame that is at most this much larger, or this much smaller, than the size is drawn
+  /// instead of making a new one. A raster made ahead (Prepare) and a nine-slice's may shrink
+  /// further: a pop-in that starts small then draws from the raster made for its size at rest.
   static constexpr float kReuseLarger = 1.25f;
+  static constexpr float kReuseLargerAhead = 2.0f;
   static constexpr float kReuseSmaller = 1.1f;
   /// A size drawn from a neighbouring raster for this many consecutive frames gets its own exact
   /// raster: where an animation comes to rest, the picture is pixel for pixel again.
@@ -61,9 +67,19 @@ class TextureCache {
   /// the frame that draws it. Does nothing when it is there already.
   void Prepare(const Sprite& sprite, Vector2 drawnPx);
   void PrepareSliced(const Sprite& sprite, float borderScale);
+  /// While collecting, ForDrawnSize and ForSliced return nullptr (so nothing is drawn) and queue
+  /// each raster they would need that is not made yet, for MakeQueued.
+  void SetCollecting(bool on) { collecting_ = on; }
+  bool collecting() const { return collecting_; }
+  /// Makes queued rasters, oldest first, until `seconds` have gone (at least one); true while
+  /// some are left. Sprites freed meanwhile are skipped.
+  bool MakeQueued(double seconds);
+  size_t queued() const { return queue_.size(); }
 
   /// Marks a new frame for the settle tracking.
   void BeginFrame();
+  /// A new screen begins: what it draws first is made exactly, never borrowed from the last one.
+  void BeginScreen() { screenStart_ = frame_ + 1; }
   void Clear();
   /// Large SVG rasters are kept in `folder` between runs (none when empty, the default).
   void KeepRastersIn(std::filesystem::path folder) { rasters_ = RasterCache(std::move(folder)); }
@@ -93,6 +109,12 @@ class TextureCache {
     SpriteTexture texture;
     size_t bytes;
     std::list<Key>::iterator order;
+    std::int64_t lastUsed;  // frame
+    bool madeAhead = false;
+  };
+  struct Queued {
+    std::weak_ptr<const Sprite> sprite;
+    Key key;
   };
   struct Streak {
     std::int64_t lastFrame;
@@ -105,7 +127,7 @@ class TextureCache {
   const SpriteTexture* Find(const Key& key);
   /// The raster of the same sprite and kind nearest to `exact` within the reuse range, if any.
   const SpriteTexture* Neighbour(const Key& exact);
-  const SpriteTexture* Make(const Sprite& sprite, const Key& key);
+  const SpriteTexture* Make(const Sprite& sprite, const Key& key, bool ahead = false);
   SDL_Surface* MakeSurface(const Sprite& sprite, const Key& key, SpriteBorder* border, std::string* error);
   bool CountSettleFrame(const Key& exact);
   void EvictToBudget(const Key& keep);
@@ -117,10 +139,14 @@ class TextureCache {
   std::uint64_t rasterisations_ = 0;
   std::uint64_t rastersRead_ = 0;
   std::int64_t frame_ = 0;
+  std::int64_t screenStart_ = 0;
   std::list<Key> order_;  // most recently used first
   std::unordered_map<Key, Entry, KeyHash> entries_;
   std::unordered_map<std::uint64_t, std::vector<Key>> bySprite_;  // every cached key of a sprite
   std::unordered_map<Key, Streak, KeyHash> streaks_;
+  bool collecting_ = false;
+  std::deque<Queued> queue_;
+  std::unordered_set<Key, KeyHash> queuedKeys_;
   RasterCache rasters_{{}};
 };
 

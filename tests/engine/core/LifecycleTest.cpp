@@ -47,6 +47,40 @@ TEST_F(LifecycleTest, PhasesRunInTreeOrder) {
                                                "c.Update"}));
 }
 
+// Destroys its victim (a component: its object stays active) from its Update once armed.
+class Killer : public Component {
+ public:
+  Ref<Component> victim;
+  bool armed = false;
+  void Update() override {
+    if (armed) runtime().DestroyImmediate(victim.get());
+  }
+};
+
+TEST_F(LifecycleTest, UpdateReachesOnlyLiveEnabledComponentsOfActiveObjects) {
+  auto& killer = rt.CreateObject("A").AddComponent<Killer>();
+  auto& b = Make("B", "b");
+  killer.victim = Ref<Component>(&b);
+  auto& p = Make("P", "p");
+  Make("C", "c", &p.gameObject());
+  auto& d = Make("D", "d");
+  auto updates = [&] {
+    rt.Frame(1.0 / 60);
+    std::vector<std::string> out;
+    for (auto& e : Take())
+      if (e.ends_with(".Update")) out.push_back(e);
+    return out;
+  };
+  EXPECT_EQ(updates(), (std::vector<std::string>{"b.Update", "p.Update", "c.Update", "d.Update"}));
+  killer.armed = true;  // b goes earlier in the same pass
+  p.gameObject().SetActive(false);
+  d.SetEnabled(false);
+  EXPECT_EQ(updates(), std::vector<std::string>{});
+  p.gameObject().SetActive(true);
+  Make("E", "e", &p.gameObject());
+  EXPECT_EQ(updates(), (std::vector<std::string>{"p.Update", "c.Update", "e.Update"}));
+}
+
 TEST_F(LifecycleTest, InactiveObjectWaitsForAwakeUntilActivated) {
   auto& parent = rt.CreateObject("P");
   parent.SetActive(false);

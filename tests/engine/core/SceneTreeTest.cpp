@@ -209,6 +209,37 @@ TEST_F(SceneTreeTest, ChildMovedOutDuringItsParentsTeardownIsDestroyedWithIt) {
   EXPECT_EQ(rt.activeScene().rootCount(), 0u);
 }
 
+// Destroyed at the frame's end, many at once: the survivors keep their order, children whose
+// parent goes in the same frame go with it, and nothing destroyed is left in any list.
+TEST_F(SceneTreeTest, ManyDestroyedInOneFrameLeaveTheSurvivorsInOrder) {
+  auto names = [](const std::vector<std::unique_ptr<GameObject>>& list) {
+    std::string out;
+    for (const auto& g : list) out += g->name() + " ";
+    return out;
+  };
+  GameObject& p = rt.CreateObject("P");
+  std::vector<GameObject*> kids, roots;
+  for (int i = 0; i < 10; ++i) kids.push_back(&rt.CreateObject("C" + std::to_string(i), &p));
+  GameObject& doomed = rt.CreateObject("D");
+  for (int i = 0; i < 3; ++i) rt.CreateObject("E" + std::to_string(i), &doomed);
+  for (int i = 0; i < 5; ++i) roots.push_back(&rt.CreateObject("R" + std::to_string(i)));
+  for (int i : {9, 2, 3, 7, 0}) rt.Destroy(kids[static_cast<size_t>(i)]);
+  rt.Destroy(doomed.child(1));
+  rt.Destroy(&doomed);
+  rt.Destroy(roots[1]);
+  rt.Destroy(roots[3]);
+  rt.Frame(1.0 / 60.0);
+  EXPECT_EQ(names(p.children()), "C1 C4 C5 C6 C8 ");
+  EXPECT_EQ(names(rt.activeScene().roots()), "P R0 R2 R4 ");
+  EXPECT_EQ(kids[4]->siblingIndex(), 1);
+  EXPECT_EQ(rt.Find("P/C8"), p.child(4));
+  // The lists stay whole for what comes next.
+  rt.Destroy(kids[5]);
+  rt.CreateObject("C10", &p);
+  rt.Frame(1.0 / 60.0);
+  EXPECT_EQ(names(p.children()), "C1 C4 C6 C8 C10 ");
+}
+
 TEST_F(SceneTreeTest, DestroyAskedFromOnDestroyHappensRightAfterThatDestruction) {
   GameObject& first = rt.CreateObject("First");
   GameObject& other = rt.CreateObject("Other");

@@ -66,6 +66,23 @@ TEST_F(TextureCacheDraws, AScaleAnimationBorrowsNeighboursAndRestsOnItsOwnRaster
   ExpectRectNear(InkBounds(g->ReadPixels()), {50, 50, 100, 100});
 }
 
+TEST_F(TextureCacheDraws, StillSizesNeverBorrowFromAnOldRasterOrTheLastScreen) {
+  g->BeginFrame(Color::Black());
+  Draw(100);
+  g->BeginFrame(Color::Black());  // a frame without it: 100 is no longer in motion
+  g->BeginFrame(Color::Black());
+  Draw(95);
+  EXPECT_EQ(Made(), 2u);
+
+  g->BeginFrame(Color::Black());
+  Draw(100);
+  g->BeginScreen();  // the next scene draws it at 97 from its first frame
+  g->BeginFrame(Color::Black());
+  Draw(97);
+  EXPECT_EQ(Made(), 3u);
+  ExpectRectNear(InkBounds(g->ReadPixels()), {51.5f, 51.5f, 97, 97});
+}
+
 TEST_F(TextureCacheDraws, PreparedSizesAreDrawnWithoutRasterising) {
   g->PrepareSprite(*sprite, {75, 75});
   g->PrepareSprite(*sprite, {-75, 75});  // signs are flips, the same raster
@@ -143,7 +160,7 @@ TEST(TextureCacheNineSlice, APoppingPanelReusesItsRastersAndPreparedScalesAreHit
     g->BeginFrame(Color::Black());
     g->DrawSpriteNineSliced(*panel, {100 - 90 * s, 100 - 75 * s, 180 * s, 150 * s}, Color::White(), s);
   }
-  EXPECT_LE(g->cacheStats().rasterisations, 6u);
+  EXPECT_EQ(g->cacheStats().rasterisations, 1u);  // the prepared raster serves the whole pop
   const auto popped = g->cacheStats().rasterisations;
   for (int frame = 0; frame < 2 * TextureCache::kSettleFrames; ++frame) {
     g->BeginFrame(Color::Black());

@@ -68,11 +68,11 @@ TEST_F(PathObjectMoveTest, OnePointPathDestroysTheCreatureOnItsFirstFrame) {
   AddCreatures(p, {"bug"});
   p.Run();
   Frames(1);  // spawned during the routines, after Update
-  ASSERT_EQ(registry().pathObjectPool.size(), 1u);
-  Ref<PathObject> bug = registry().pathObjectPool[0];
+  ASSERT_EQ(registry().pathObjectPool().size(), 1u);
+  Ref<PathObject> bug = registry().pathObjectPool()[0];
   Frames(1);  // placed on the point, reached it, gone at the end of the frame
   EXPECT_FALSE(bug);
-  EXPECT_TRUE(registry().pathObjectPool.empty());
+  EXPECT_TRUE(registry().pathObjectPool().empty());
 }
 
 TEST_F(PathObjectMoveTest, EndOfPathLoopsOrStops) {

@@ -77,7 +77,7 @@ TEST_F(PathObjectTest, WantedCreatureFillsItsCounterAndScores) {
   ASSERT_NE(Root("RayEffect(Clone)"), nullptr);
   rt.Frame(kFrame);
   EXPECT_FALSE(go);
-  EXPECT_TRUE(registry().pathObjectPool.empty());
+  EXPECT_TRUE(registry().pathObjectPool().empty());
   EXPECT_NE(Root("RayEffect(Clone)"), nullptr);
 }
 
@@ -229,7 +229,7 @@ TEST_F(PathObjectTest, ReleaseResourcesLeavesOnlyThePicture) {
   EXPECT_EQ(go.GetComponent<PathObject>(), nullptr);
   EXPECT_EQ(go.GetComponent<PathObjectMove>(), nullptr);
   EXPECT_FALSE(go.destroyed());
-  EXPECT_TRUE(registry().pathObjectPool.empty());  // it left the pool with its PathObject
+  EXPECT_TRUE(registry().pathObjectPool().empty());  // it left the pool with its PathObject
 }
 
 }  // namespace

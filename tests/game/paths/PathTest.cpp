@@ -13,7 +13,7 @@ struct PathTest : PathsFixture {
   int FramesUntilPool(size_t count, int limit = 2000) {
     for (int i = 1; i <= limit; ++i) {
       rt.Frame(kFrame);
-      if (registry().pathObjectPool.size() >= count) return i;
+      if (registry().pathObjectPool().size() >= count) return i;
     }
     return -1;
   }
@@ -76,9 +76,9 @@ TEST_F(PathTest, PolylineIsFixedAtCreationWhileWayPointsFollowTheScene) {
   p.Run();
   ASSERT_EQ(FramesUntilPool(1), 1);  // spawned at the origin, after this frame's Update
   Frames(1);
-  Vector3 at = registry().pathObjectPool[0]->transform().position();
+  Vector3 at = registry().pathObjectPool()[0]->transform().position();
   EXPECT_NEAR(Vector2::Distance({at.x, at.y}, {3, -4}), 1.0f / 60.0f, 1e-4f);
-  EXPECT_EQ(registry().pathObjectPool[0]->pathObjectMove->target, Vector2(0, -2));
+  EXPECT_EQ(registry().pathObjectPool()[0]->pathObjectMove->target, Vector2(0, -2));
 }
 
 // ---- spawning ------------------------------------------------------------------------------------
@@ -97,7 +97,7 @@ TEST_F(PathTest, OneShotWaveSpawnsOneItemPauseApartThenEnds) {
   Frames(20);
   EXPECT_TRUE(p.allowSwap);
   Frames(600);
-  EXPECT_EQ(registry().pathObjectPool.size(), 0u);  // all walked off the end; no second wave
+  EXPECT_EQ(registry().pathObjectPool().size(), 0u);  // all walked off the end; no second wave
   EXPECT_EQ(rt.FindObjectsOfType<PathObject>().size(), 0u);
 }
 
@@ -114,8 +114,8 @@ TEST_F(PathTest, SpawnedCopiesAreNamedParentedScaledAndMarked) {
   p.Run();
   Frames(1);
   ASSERT_EQ(PoolNames(), (std::vector<std::string>{"Bug", "Crawler"}));
-  PathObject& bug = *registry().pathObjectPool[0];
-  PathObject& crawler = *registry().pathObjectPool[1];
+  PathObject& bug = *registry().pathObjectPool()[0];
+  PathObject& crawler = *registry().pathObjectPool()[1];
   EXPECT_EQ(bug.transform().parent(), &rt.Find("FlyObjects")->transform());
   EXPECT_EQ(crawler.transform().parent(), &rt.Find("GroundObjects")->transform());
   EXPECT_EQ(bug.transform().localScale(), Vector3(0.5f, 0.7f, 0.0f));
@@ -134,8 +134,8 @@ TEST_F(PathTest, UnwantedCreatureKeepsTemplateValuesAndAbsentTemplateStillCostsI
   AddTarget("crawler", 1);
   p.Run();
   EXPECT_EQ(FramesUntilPool(1), 102);
-  EXPECT_FALSE(registry().pathObjectPool[0]->isTarget);
-  EXPECT_EQ(registry().pathObjectPool[0]->targetIndex, -1);
+  EXPECT_FALSE(registry().pathObjectPool()[0]->isTarget);
+  EXPECT_EQ(registry().pathObjectPool()[0]->targetIndex, -1);
 }
 
 TEST_F(PathTest, RunDoesNothingWhenNotPlaying) {
@@ -145,7 +145,7 @@ TEST_F(PathTest, RunDoesNothingWhenNotPlaying) {
   p.Run();
   Application::SetPlaying(true);
   Frames(5);
-  EXPECT_TRUE(registry().pathObjectPool.empty());
+  EXPECT_TRUE(registry().pathObjectPool().empty());
 }
 
 // ---- the pausable wait ---------------------------------------------------------------------------
@@ -158,7 +158,7 @@ TEST_F(PathTest, PauseHoldsTheCountAndResumeContinuesFromIt) {
   Frames(1 + 50);
   p.SetPause(true);  // the step begun still counts
   Frames(200);
-  EXPECT_EQ(registry().pathObjectPool.size(), 1u);
+  EXPECT_EQ(registry().pathObjectPool().size(), 1u);
   p.SetPause(false);
   // 51 steps counted (the one under way when the pause came ran to its end), 50 to go, plus the
   // frame that notices the pause is over. A count restarted from 0 would take 102.
@@ -174,7 +174,7 @@ TEST_F(PathTest, InitialDelayIsNotPausableAndZeroPausesTakeNoStep) {
   p.Run();
   const int frame = FramesUntilPool(1);
   EXPECT_NEAR(frame, 30, 1);
-  EXPECT_EQ(registry().pathObjectPool.size(), 3u);  // the whole wave at once, although paused
+  EXPECT_EQ(registry().pathObjectPool().size(), 3u);  // the whole wave at once, although paused
   Frames(400);
   EXPECT_FALSE(p.allowSwap);  // the wave pause stands still
 }
@@ -204,10 +204,10 @@ TEST_F(PathTest, RandomModeLoopingPathsSwapWithTheFirstRegisteredPath) {
   b.Run();
   std::vector<std::string> waves;
   for (int i = 0; i < 300 && waves.size() < 10; ++i) {
-    size_t before = registry().pathObjectPool.size();
+    size_t before = registry().pathObjectPool().size();
     rt.Frame(kFrame);
-    for (size_t k = before; k < registry().pathObjectPool.size(); ++k)
-      waves.push_back(registry().pathObjectPool[k]->gameObject().name());
+    for (size_t k = before; k < registry().pathObjectPool().size(); ++k)
+      waves.push_back(registry().pathObjectPool()[k]->gameObject().name());
   }
   // Wave 1 has no swap. From wave 2 on, A swaps with itself and then B exchanges lists with A.
   EXPECT_EQ(waves, (std::vector<std::string>{"Bug", "Crawler", "Bug", "Bug", "Crawler", "Crawler", "Bug",

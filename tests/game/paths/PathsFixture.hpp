@@ -89,7 +89,7 @@ struct PathsFixture : ::testing::Test {
   }
   std::vector<std::string> PoolNames() {
     std::vector<std::string> out;
-    for (const auto& po : registry().pathObjectPool)
+    for (const auto& po : registry().pathObjectPool())
       if (po) out.push_back(po->gameObject().name());
     return out;
   }

@@ -21,20 +21,20 @@ TEST_F(PathsRegistryTest, PauseStopsWhatIsRegisteredAndResumeRestartsIt) {
   AddCreatures(p, {"bug", "bug"});
   p.Run();
   Frames(2);
-  ASSERT_EQ(registry().pathObjectPool.size(), 1u);
-  PathObject& first = *registry().pathObjectPool[0];
+  ASSERT_EQ(registry().pathObjectPool().size(), 1u);
+  PathObject& first = *registry().pathObjectPool()[0];
   registry().PausePaths();
   EXPECT_TRUE(p.IsPaused());
   Vector3 at = first.transform().position();
   Frames(300);
   EXPECT_EQ(first.transform().position(), at);
-  EXPECT_EQ(registry().pathObjectPool.size(), 1u);
+  EXPECT_EQ(registry().pathObjectPool().size(), 1u);
 
   registry().ResumePaths();
   EXPECT_FALSE(p.IsPaused());
   Frames(120);
   EXPECT_NE(first.transform().position(), at);
-  EXPECT_EQ(registry().pathObjectPool.size(), 2u);
+  EXPECT_EQ(registry().pathObjectPool().size(), 2u);
 }
 
 TEST_F(PathsRegistryTest, CreatureSpawnedAfterThePauseWalks) {
@@ -45,8 +45,8 @@ TEST_F(PathsRegistryTest, CreatureSpawnedAfterThePauseWalks) {
   p.Run();
   registry().PausePaths();
   Frames(14);
-  ASSERT_EQ(registry().pathObjectPool.size(), 1u);
-  PathObject& late = *registry().pathObjectPool[0];
+  ASSERT_EQ(registry().pathObjectPool().size(), 1u);
+  PathObject& late = *registry().pathObjectPool()[0];
   Frames(1);
   Vector3 at = late.transform().position();
   Frames(5);
@@ -137,13 +137,36 @@ TEST_F(PathsRegistryTest, PoolFollowsDestruction) {
   PathObject& b = Creature({}, false);
   registry().AddToPool(nullptr);
   registry().DeleteByIntanceID(-12345);
-  EXPECT_EQ(registry().pathObjectPool.size(), 2u);
+  EXPECT_EQ(registry().pathObjectPool().size(), 2u);
   rt.Destroy(&a.gameObject());
   Frames(1);
-  ASSERT_EQ(registry().pathObjectPool.size(), 1u);
-  EXPECT_EQ(registry().pathObjectPool[0].get(), &b);
+  ASSERT_EQ(registry().pathObjectPool().size(), 1u);
+  EXPECT_EQ(registry().pathObjectPool()[0].get(), &b);
   registry().ClearPathObjectPool();
-  EXPECT_TRUE(registry().pathObjectPool.empty());
+  EXPECT_TRUE(registry().pathObjectPool().empty());
+}
+
+// A squash of many at once, removals between reads, and a creature pooled twice: the pool
+// keeps the spawn order of what is left.
+TEST_F(PathsRegistryTest, ManyRemovalsKeepTheSpawnOrder) {
+  std::vector<PathObject*> made;
+  for (int i = 0; i < 12; ++i) {
+    made.push_back(&Creature({}, false));
+    made.back()->gameObject().SetName("C" + std::to_string(i));
+  }
+  for (int i : {0, 4, 5, 11}) rt.Destroy(&made[static_cast<size_t>(i)]->gameObject());
+  Frames(1);
+  EXPECT_EQ(PoolNames(), (std::vector<std::string>{"C1", "C2", "C3", "C6", "C7", "C8", "C9", "C10"}));
+  registry().DeleteByIntanceID(made[7]->GetInstanceID());
+  registry().AddToPool(made[2]);  // pooled twice: each removal takes the first entry
+  registry().DeleteByIntanceID(made[2]->GetInstanceID());
+  registry().DeleteByIntanceID(made[1]->GetInstanceID());
+  EXPECT_EQ(PoolNames(), (std::vector<std::string>{"C3", "C6", "C8", "C9", "C10", "C2"}));
+  registry().DeleteByIntanceID(made[2]->GetInstanceID());
+  registry().DeleteByIntanceID(made[2]->GetInstanceID());
+  EXPECT_EQ(PoolNames(), (std::vector<std::string>{"C3", "C6", "C8", "C9", "C10"}));
+  registry().DeleteByIntanceID(made[9]->GetInstanceID());
+  EXPECT_EQ(PoolNames(), (std::vector<std::string>{"C3", "C6", "C8", "C10"}));
 }
 
 TEST_F(PathsRegistryTest, FirstLiveRegistryKeepsTheInstance) {

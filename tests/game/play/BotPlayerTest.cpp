@@ -251,7 +251,7 @@ struct PlayRecorder {
   }
   void Squash(Vector2 at) {
     PathObject* hit = nullptr;
-    for (const auto& po : Paths::instance->pathObjectPool) {
+    for (const auto& po : Paths::instance->pathObjectPool()) {
       Vector3 p = po->transform().position();
       if (!po->IsDestroying() && Vector2::Distance({p.x, p.y}, at) < 0.01f) hit = po.get();
     }

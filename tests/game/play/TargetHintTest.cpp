@@ -26,7 +26,7 @@ class TargetHintTest : public testing::Test {
     go.transform().SetPosition(at);
     auto& po = go.AddComponent<PathObject>();
     po.isTarget = wanted;
-    paths->pathObjectPool.emplace_back(&po);
+    paths->AddToPool(&po);
     return go;
   }
   bool Shown() const { return image->enabled(); }

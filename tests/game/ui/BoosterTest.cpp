@@ -119,7 +119,7 @@ class BoosterTest : public testing::Test {
   }
   int Squashed() const {
     int n = 0;
-    for (const auto& po : Paths::instance->pathObjectPool) n += po && po->IsDestroying();
+    for (const auto& po : Paths::instance->pathObjectPool()) n += po && po->IsDestroying();
     return n;
   }
 
@@ -241,7 +241,7 @@ TEST_F(BoosterTest, BangSquashesAtMostEightTargetsAndSpendsOneUse) {
 
   AddTargets(12, 20);
   // One already being squashed is skipped and not counted.
-  Paths::instance->pathObjectPool[0]->OnHit(PathObject::DestroyMode::RAY, {}, false);
+  Paths::instance->pathObjectPool()[0]->OnHit(PathObject::DestroyMode::RAY, {}, false);
   const int scoreBefore = gm().levelScore;
   Press("Canvas/Bang");
   EXPECT_EQ(Squashed(), 9);
@@ -250,7 +250,7 @@ TEST_F(BoosterTest, BangSquashesAtMostEightTargetsAndSpendsOneUse) {
   EXPECT_EQ(Bang().GetValue(), 2);
   EXPECT_EQ(store.PlainValue(kBangKey), "2");
   Frames(2);
-  EXPECT_EQ(Paths::instance->pathObjectPool.size(), 3u) << "the squashed leave the pool at the frame's end";
+  EXPECT_EQ(Paths::instance->pathObjectPool().size(), 3u) << "the squashed leave the pool at the frame's end";
   EXPECT_EQ(Bang().GetValue(), 2);
 }
 
