@@ -88,34 +88,16 @@ bool DrawnByAncestor(const Renderer& r) {
 }
 }  // namespace
 
-RenderSystem::SceneParts& RenderSystem::PartsOf(Scene& scene) {
-  SceneParts& parts = scene.isPersistent() ? persistentParts_ : activeParts_;
-  scene.lists();  // refreshes the tree order even when the cached parts still hold
-  // The order is never reused, so a new scene at the old one's address cannot pass for it.
-  if (parts.sceneOrder == scene.order() && parts.sceneVersion == scene.version()) return parts;
-  parts.renderers.clear();
-  parts.cameras.clear();
-  for (Component* c : scene.lists().all) {
-    if (auto* r = dynamic_cast<Renderer*>(c))
-      parts.renderers.push_back(r);
-    else if (auto* cam = dynamic_cast<Camera*>(c))
-      parts.cameras.push_back(cam);
-  }
-  parts.sceneOrder = scene.order();
-  parts.sceneVersion = scene.version();
-  return parts;
-}
-
 void RenderSystem::CollectScene(Scene& scene) {
-  const SceneParts& parts = PartsOf(scene);
-  for (Renderer* r : parts.renderers) {
+  const bool persistent = scene.isPersistent();
+  for (Renderer* r : renderersOf_[persistent].Of(scene)) {
     if (r->destroyed() || !r->isActiveAndEnabled() || DrawnByAncestor(*r)) continue;
     // Layer in the high half, order (shifted to unsigned) in the low half.
     const auto layer = static_cast<std::uint64_t>(static_cast<std::uint32_t>(r->sortingLayerIndex()));
     const auto order = static_cast<std::uint32_t>(r->sortingOrder) ^ 0x80000000u;
     keyed_.emplace_back(layer << 32 | order, r);
   }
-  for (Camera* cam : parts.cameras)
+  for (Camera* cam : camerasOf_[persistent].Of(scene))
     if (!cam->destroyed() && cam->isActiveAndEnabled()) cameras_.push_back(cam);
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/core/Runtime.hpp"
+#include "engine/core/SceneComponents.hpp"
 #include "engine/render/Renderer.hpp"
 
 namespace Engine {
@@ -86,14 +87,6 @@ class RenderSystem : public System {
   Vector2 ShakeOffset(float viewportHeight) const;
 
  private:
-  // The renderers and cameras of a scene in tree order, kept until the scene's tree changes.
-  struct SceneParts {
-    int sceneOrder = -1;
-    unsigned long long sceneVersion = 0;
-    std::vector<Renderer*> renderers;
-    std::vector<Camera*> cameras;
-  };
-  SceneParts& PartsOf(Scene& scene);
   void CollectScene(Scene& scene);
   void DrawScene();
   const Camera& ViewCamera();
@@ -114,7 +107,8 @@ class RenderSystem : public System {
   long long framesDrawn_ = 0;
   int vibrationObserver_ = 0;
   double shakeStart_ = -1.0;
-  SceneParts persistentParts_, activeParts_;
+  SceneComponents<Renderer> renderersOf_[2];  // [0] the active scene, [1] the persistent one
+  SceneComponents<Camera> camerasOf_[2];
   std::vector<std::pair<std::uint64_t, Renderer*>> keyed_;  // (layer, order) and the renderer
   std::vector<Renderer*> renderers_;
   std::vector<Camera*> cameras_;

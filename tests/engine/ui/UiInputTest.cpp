@@ -42,6 +42,30 @@ TEST_F(UiInput, TappedButtonClicksOnce) {
   EXPECT_EQ(clicks, 2);
 }
 
+// Canvases that come, go and switch off between taps (a dialog opened over the screen).
+TEST_F(UiInput, TapsFollowCanvasesMadeAndHiddenBetweenThem) {
+  AddButton("Play", {340, 860, 400, 200});
+  Tap({540, 960});
+  ASSERT_EQ(clicks, 1);
+  GameObject& dialog = rt.CreateObject("Dialog", nullptr, true);
+  Canvas& over = dialog.AddComponent<Canvas>();
+  over.sortingOrder = 5;
+  int dialogClicks = 0;
+  GameObject& ok = Element("Ok", {340, 860, 400, 200}, &dialog);
+  ok.AddComponent<Image>();
+  ok.AddComponent<Button>().onClick.AddListener([&] { ++dialogClicks; });
+  Tap({540, 960});
+  EXPECT_EQ(dialogClicks, 1) << "the new canvas is on top";
+  EXPECT_EQ(clicks, 1);
+  dialog.SetActive(false);
+  Tap({540, 960});
+  EXPECT_EQ(clicks, 2) << "the hidden canvas lets the tap through";
+  dialog.SetActive(true);
+  rt.DestroyImmediate(&dialog);
+  Tap({540, 960});
+  EXPECT_EQ(clicks, 3);
+}
+
 TEST_F(UiInput, ReleaseAwayFromTheButtonDoesNotClick) {
   Button& b = AddButton("Play", {340, 860, 400, 200});
   rt.input().Press(ScreenOf({540, 960}));
