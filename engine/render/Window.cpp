@@ -5,6 +5,7 @@
 #include "engine/platform/Application.hpp"
 #include "engine/platform/Input.hpp"
 #include "engine/platform/Screen.hpp"
+#include "engine/platform/WindowSurface.hpp"
 #include "engine/render/backend/Graphics.hpp"
 
 namespace Engine {
@@ -15,6 +16,7 @@ std::unique_ptr<Window> Window::Create(const Options& options, std::string* erro
     if (error) *error = std::string("cannot start SDL video: ") + SDL_GetError();
     return nullptr;
   }
+  Platform::PreferDirectWindowSurface();
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   SDL_Window* w = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
