@@ -83,7 +83,8 @@ function(swatfall_web_page target)
     LINK_DEPENDS "${_web}/shell.html;${_web}/page.js;${_font_files};${_content}")
   target_link_options(${target} PRIVATE
     -sALLOW_MEMORY_GROWTH=1
-    -sINITIAL_MEMORY=67108864
+    # A whole level in play stays within 32 MiB (the music streams); more grows the memory.
+    -sINITIAL_MEMORY=33554432
     -sENVIRONMENT=web
     -sMINIFY_HTML=0
     -lidbfs.js

@@ -196,24 +196,27 @@ void SynthStream::Run(Voice& voice, float* mix, size_t count) const {
   const Envelope envelope(t, note.gate);
   float phase = voice.phase, filtered = voice.filtered, held = voice.held, step = voice.step;
   uint32_t noise = voice.noise;
-  for (size_t k = 0; k < count; ++k) {
-    const size_t i = voice.at + k;
-    if (i % kControlBlock == 0) {
-      float time = static_cast<float>(i) * perSample;
+  for (size_t k = 0; k < count;) {
+    const size_t first = voice.at + k;
+    if (first % kControlBlock == 0) {
+      float time = static_cast<float>(first) * perSample;
       step = std::min(note.frequency * std::exp2(PitchOffset(t, time, note.gate) / 12.0f) / rate, 0.999f);
     }
-    phase += step;
-    if (phase >= 1.0f) {
-      phase -= 1.0f;
-      if (t.wave == Wave::Noise) held = NextNoise(noise);
+    const size_t end = std::min(count, k + kControlBlock - first % kControlBlock);
+    for (; k < end; ++k) {
+      phase += step;
+      if (phase >= 1.0f) {
+        phase -= 1.0f;
+        if (t.wave == Wave::Noise) held = NextNoise(noise);
+      }
+      float x = Oscillator(t.wave, phase, t.duty, held, table);
+      if (t.noise > 0.0f) x += t.noise * (NextNoise(noise) - x);
+      filtered += layer.smooth * (x - filtered);
+      if (!mix) continue;
+      float v = filtered * envelope.Level(static_cast<float>(voice.at + k) * perSample);
+      mix[2 * k] += v * layer.gainL;
+      mix[2 * k + 1] += v * layer.gainR;
     }
-    float x = Oscillator(t.wave, phase, t.duty, held, table);
-    if (t.noise > 0.0f) x += t.noise * (NextNoise(noise) - x);
-    filtered += layer.smooth * (x - filtered);
-    if (!mix) continue;
-    float v = filtered * envelope.Level(static_cast<float>(i) * perSample);
-    mix[2 * k] += v * layer.gainL;
-    mix[2 * k + 1] += v * layer.gainR;
   }
   voice.at += count;
   voice.phase = phase;

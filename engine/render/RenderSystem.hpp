@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -73,11 +72,13 @@ class RenderSystem : public System {
   /// frame of the animators among them. They are made a few milliseconds a frame ahead of the
   /// frame that first draws them. Nothing on a headless system that has not drawn.
   void Prepare(GameObject& object);
-  /// The same for a template that is not in a scene, as if placed with `placement` as the
-  /// local-to-world matrix of its root (the parent's matrix times the root's own). `alsoShown`
-  /// are sprites game code puts on the root's sprite renderer (a squashed look).
-  void PrepareTemplate(const GameObject& tpl, const Matrix2D& placement,
-                       std::span<const std::shared_ptr<Sprite>> alsoShown = {});
+  /// The same for a template that is not in a scene, as if spawned under a parent whose
+  /// local-to-world matrix is `parentToWorld`, at local scale `rootScale` (its position and turn
+  /// do not change sizes). Scale animations on the root are covered over their whole range.
+  void PrepareTemplate(const GameObject& tpl, const Matrix2D& parentToWorld, Vector2 rootScale);
+  /// The root's sprite renderer of `tpl`, so placed, showing `look` (a sprite game code gives it).
+  void PrepareTemplateLook(const GameObject& tpl, const Matrix2D& parentToWorld, Vector2 rootScale,
+                           std::shared_ptr<Sprite> look);
   /// Makes every queued raster now (for the frame that loads a screen, which may take long).
   void MakePreparedNow();
   /// Rasters queued and not made yet.

@@ -34,11 +34,8 @@ namespace {
 constexpr int kWantedPoints = 10;
 constexpr int kUnwantedPenalty = 5;
 constexpr float kSmashLingerSeconds = 2.0f;
-constexpr float kSmashEffectScale = 1.35f;
 constexpr float kExplosionDelaySeconds = 1.9f;
 constexpr float kExplosionLifeSeconds = 3.0f;
-constexpr int kRayEffect = 0;
-constexpr int kSmashEffect = 1;
 
 }  // namespace
 

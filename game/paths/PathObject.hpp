@@ -24,6 +24,11 @@ class PathObject : public Engine::Component {
   enum class DestroyMode : int { RAY = 0, SMASH = 1, RANDOM = 2, NONE = 3 };
   /// A smashed creature is stretched this much sideways while it lies squashed.
   static constexpr float kSmashStretchX = 1.2f;
+  /// The smash effect, a child of the squashed creature, at this times the creature's height scale.
+  static constexpr float kSmashEffectScale = 1.35f;
+  /// Entries of the destroy effects: shot away (RAY) and squashed (SMASH).
+  static constexpr int kRayEffect = 0;
+  static constexpr int kSmashEffect = 1;
 
   Type type = Type::FLY;
   /// Set at spawn when the level wants this creature.

@@ -115,12 +115,16 @@ const SpriteTexture* TextureCache::Resolve(const Sprite& sprite, const Key& exac
   }
   if (const SpriteTexture* hit = Find(exact)) return Usable(hit);
   // A size never drawn before is made at once, unless a neighbour stands in for it while it
-  // changes; it is made only when it holds still.
-  if (const SpriteTexture* near = Neighbour(exact); near && !CountSettleFrame(exact)) return Usable(near);
+  // changes; it is made only when it holds still. One within a pixel each way is as good as its
+  // own (a draw that close is an unscaled blit).
+  if (const Key* near = Neighbour(exact)) {
+    const bool close = std::abs(near->width - exact.width) <= 1 && std::abs(near->height - exact.height) <= 1;
+    if (close || !CountSettleFrame(exact)) return Usable(Find(*near));
+  }
   return Usable(Make(sprite, exact));
 }
 
-const SpriteTexture* TextureCache::Neighbour(const Key& exact) {
+const TextureCache::Key* TextureCache::Neighbour(const Key& exact) {
   auto keys = bySprite_.find(exact.sprite);
   if (keys == bySprite_.end()) return nullptr;
   // Only a size in motion borrows, from a raster drawn this or last frame: a still one appearing
@@ -144,7 +148,7 @@ const SpriteTexture* TextureCache::Neighbour(const Key& exact) {
       bestOff = off;
     }
   }
-  return best ? Find(*best) : nullptr;
+  return best;
 }
 
 bool TextureCache::MakeQueued(double seconds) {

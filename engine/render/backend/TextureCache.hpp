@@ -27,9 +27,10 @@ struct SpriteTexture {
 
 class TextureCache {
  public:
-  /// A level's sprites, its heads-up display and its dialogs hold about 6 MB of rasters on a
-  /// 1080x1920 screen (the ground, a full-screen picture, is 8 MB of that at most); this keeps a
-  /// few screens' worth without evicting what the next screen needs, far below a phone's share.
+  /// Level 30 played through in the 540x960 window peaks at 9 MB of rasters (183 textures, the
+  /// menu's and the play screen's together); they grow with the screen's area, to about 36 MB on a
+  /// 1080x1920 phone. 48 MB keeps a level and the screen before it there without evicting in
+  /// play; bigger screens evict the oldest screen's rasters first.
   static constexpr size_t kDefaultBudget = 48u << 20;
   /// Largest raster edge in pixels; bigger draws are stretched from this.
   static constexpr int kMaxRasterEdge = 4096;
@@ -125,8 +126,8 @@ class TextureCache {
   static Key SlicedKey(const Sprite& sprite, float borderScale);
   const SpriteTexture* Resolve(const Sprite& sprite, const Key& exact);
   const SpriteTexture* Find(const Key& key);
-  /// The raster of the same sprite and kind nearest to `exact` within the reuse range, if any.
-  const SpriteTexture* Neighbour(const Key& exact);
+  /// The cached key of the same sprite and kind nearest to `exact` within the reuse range, if any.
+  const Key* Neighbour(const Key& exact);
   const SpriteTexture* Make(const Sprite& sprite, const Key& key, bool ahead = false);
   SDL_Surface* MakeSurface(const Sprite& sprite, const Key& key, SpriteBorder* border, std::string* error);
   bool CountSettleFrame(const Key& exact);

@@ -18,19 +18,29 @@ using namespace RenderTest;
 
 std::uint64_t Made(RenderSystem& render) { return render.graphics().cacheStats().rasterisations; }
 
-TEST(RenderPrepare, ASpawnedTemplateShowsEveryAnimationFrameFromPreparedRasters) {
-  Runtime rt(SWATFALL_TEST_DATA "/gallery");
-  rt.NewScene("Test");
+// The gallery content (the "walk" controller and its ant frames), drawn every frame, as in a window.
+class RenderPrepareWorld : public testing::Test {
+ protected:
+  void SetUp() override {
+    rt.NewScene("Test");
+    std::string error;
+    auto system = RenderSystem::CreateHeadless(rt, 180, 320, &error);
+    ASSERT_TRUE(system) << error;
+    render = &rt.AddSystem(std::move(system));
+    render->SetDrawEveryFrame(true);
+    GameObject& cam = rt.CreateObject("Main Camera");
+    cam.SetTag("MainCamera");
+    cam.transform().SetPosition({0, 0, -10});
+    cam.AddComponent<Camera>();
+    rt.Frame(1.0 / 60);
+  }
+  Runtime rt{SWATFALL_TEST_DATA "/gallery"};
+  RenderSystem* render = nullptr;
+};
+
+TEST_F(RenderPrepareWorld, ASpawnedTemplateShowsEveryAnimationFrameFromPreparedRasters) {
   std::string error;
-  auto system = RenderSystem::CreateHeadless(rt, 180, 320, &error);
-  ASSERT_TRUE(system) << error;
-  RenderSystem& render = rt.AddSystem(std::move(system));
-  render.SetDrawEveryFrame(true);
-  GameObject& cam = rt.CreateObject("Main Camera");
-  cam.SetTag("MainCamera");
-  cam.transform().SetPosition({0, 0, -10});
-  cam.AddComponent<Camera>();
-  rt.Frame(1.0 / 60);
+  RenderSystem& render = *this->render;
 
   // A walker (ant_0 / ant_1 every 0.15 s) spawned turned and scaled under a scaled parent.
   GameObject& live = rt.CreateObject("Walker");
@@ -42,9 +52,7 @@ TEST(RenderPrepare, ASpawnedTemplateShowsEveryAnimationFrameFromPreparedRasters)
   rt.DestroyImmediate(&live);
   GameObject& parent = rt.CreateObject("Crowd");
   parent.transform().SetLocalScale({1.5f, 1.5f, 1});
-  const Matrix2D placed = parent.transform().localToWorld() * Matrix2D::TRS({1, 2}, 30.0f, {2.0f, 2.0f});
-
-  render.PrepareTemplate(*walker, placed);
+  render.PrepareTemplate(*walker, parent.transform().localToWorld(), {2.0f, 2.0f});
   EXPECT_EQ(render.preparing(), 2u);  // ant_0 and ant_1 at the walker's size
   for (int frame = 0; frame < 3 && render.preparing() > 0; ++frame) rt.Frame(1.0 / 60);
   EXPECT_EQ(render.preparing(), 0u);
@@ -55,6 +63,31 @@ TEST(RenderPrepare, ASpawnedTemplateShowsEveryAnimationFrameFromPreparedRasters)
   spawned->transform().SetLocalPosition({1, 2, 0});
   spawned->transform().SetLocalScale({2, 2, 1});
   for (int frame = 0; frame < 8; ++frame) rt.Frame(0.125);
+  EXPECT_EQ(Made(render), prepared);
+}
+
+TEST_F(RenderPrepareWorld, AScaleAnimationOnATemplateIsPreparedOverItsWholeRange) {
+  RenderSystem& render = *this->render;
+  // A stain that slaps down from 0.3 to 0.9 (an overshoot past its 0.8 at rest) over 0.2 s.
+  ContentErrors errors;
+  auto slap =
+      AnimatorController::FromJson(json::parse(R"({"states": {"Slap": {"clip": {"length": 0.5, "curves": [
+          {"property": "scale", "keys": [[0, 0.3], [0.15, 0.9], [0.2, 0.8]]}]}}}})"),
+                                   "slap", "slap.json", errors);
+  ASSERT_TRUE(slap);
+  GameObject& live = rt.CreateObject("Stain");
+  live.AddComponent<SpriteRenderer>().SetSprite(LoadSprite("square.svg"));
+  live.AddComponent<Animator>().controller = slap;
+  std::unique_ptr<GameObject> stain = rt.CloneDetached(live);
+  rt.DestroyImmediate(&live);
+
+  GameObject& parent = rt.CreateObject("Ground");
+  parent.transform().SetLocalScale({8, 8, 1});  // 40 to 120 pixels
+  render.PrepareTemplate(*stain, parent.transform().localToWorld(), {0.8f, 0.8f});
+  render.MakePreparedNow();
+  const auto prepared = Made(render);
+  rt.Instantiate(*stain, {0, 0, 0}, {0, 0, 0}, &parent.transform());
+  for (int frame = 0; frame < 40; ++frame) rt.Frame(1.0 / 60);
   EXPECT_EQ(Made(render), prepared);
 }
 

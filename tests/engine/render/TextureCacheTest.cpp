@@ -47,23 +47,32 @@ TEST_F(TextureCacheDraws, ASteadySizeIsRasterisedOnceAtItsExactSize) {
 }
 
 TEST_F(TextureCacheDraws, AScaleAnimationBorrowsNeighboursAndRestsOnItsOwnRaster) {
-  // A pop-in from 60 to 110 pixels over 50 frames, back to 100, then at rest.
+  // A pop-in from 60 to 110 pixels over 50 frames, back to 86, then at rest.
   for (int frame = 0; frame <= 50; ++frame) {
     g->BeginFrame(Color::Black());
     Draw(60.0f + frame);
   }
   EXPECT_LE(Made(), 8u);  // a raster each tenth or so, not one a frame
-  for (float size = 109; size >= 100; --size) {
+  for (float size = 109; size >= 86; --size) {
     g->BeginFrame(Color::Black());
     Draw(size);
   }
   const auto moving = Made();
   for (int frame = 0; frame < 2 * TextureCache::kSettleFrames; ++frame) {
     g->BeginFrame(Color::Black());
-    Draw(100);
+    Draw(86);
   }
-  EXPECT_EQ(Made(), moving + 1);  // exactly 100 once it rests, then no more
-  ExpectRectNear(InkBounds(g->ReadPixels()), {50, 50, 100, 100});
+  EXPECT_EQ(Made(), moving + 1);  // exactly 86 once it rests, then no more
+  ExpectRectNear(InkBounds(g->ReadPixels()), {57, 57, 86, 86});
+}
+
+TEST_F(TextureCacheDraws, ASizeWithinAPixelOfARasterNeverGetsItsOwn) {
+  for (int frame = 0; frame < 2 * TextureCache::kSettleFrames; ++frame) {
+    g->BeginFrame(Color::Black());
+    Draw(80);
+    Draw(frame < 5 ? 80.0f : 79.0f);  // rounding moved it by a pixel
+  }
+  EXPECT_EQ(Made(), 1u);
 }
 
 TEST_F(TextureCacheDraws, StillSizesNeverBorrowFromAnOldRasterOrTheLastScreen) {
