@@ -10,6 +10,7 @@
 #include "engine/platform/Log.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/render/backend/Graphics.hpp"
+#include "engine/ui/Canvas.hpp"
 
 namespace Engine {
 
@@ -58,8 +59,13 @@ void RenderSystem::OnRender() {
   DrawFrame();
 }
 
-void RenderSystem::OnSceneLoaded(Scene&) {
-  if (graphics_) graphics_->BeginScreen();
+void RenderSystem::OnSceneLoaded(Scene& scene) {
+  if (!graphics_) return;
+  graphics_->BeginScreen();
+  // The new screen's UI, its hidden dialogs at rest included, is prepared over its first frames,
+  // so a dialog's first pop-in does not rasterise its panel at every size it passes.
+  for (const auto& root : scene.roots())
+    if (const Canvas* canvas = root->GetComponent<Canvas>(); canvas && canvas->enabled()) Prepare(*root);
 }
 
 void RenderSystem::DrawFrame() {

@@ -53,6 +53,8 @@ class RenderSystem : public System {
   long long framesDrawn() const { return framesDrawn_; }
 
   void OnRender() override;
+  /// A new screen: its sprites are drawn exactly from its first frame, and its canvases are
+  /// prepared (Prepare) over its first frames.
   void OnSceneLoaded(Scene& scene) override;
   /// Draws and shows the loaded scenes now.
   void DrawFrame();

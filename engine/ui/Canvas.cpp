@@ -132,7 +132,8 @@ void Canvas::CollectRasters(RenderContext& ctx, GameObject& from) {
 
 void Canvas::DrawNode(GameObject& go, UiDrawContext& ui, bool isRoot) {
   if (!(ui.preparing || go.activeInHierarchy())) return;
-  if (!isRoot)
+  // A nested canvas that sorts on its own draws itself; collecting walks it as well.
+  if (!isRoot && !ui.preparing)
     if (const Canvas* c = go.GetComponent<Canvas>(); c && c->enabled() && c->overrideSorting) return;
   const NodeParts parts = PartsOf(go);
   const float alphaBefore = ui.alpha;

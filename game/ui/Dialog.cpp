@@ -3,6 +3,7 @@
 #include "engine/anim/Animator.hpp"
 #include "engine/content/Registry.hpp"
 #include "engine/core/Runtime.hpp"
+#include "engine/render/RenderSystem.hpp"
 #include "engine/ui/CanvasGroup.hpp"
 #include "game/ui/BlackArea.hpp"
 #include "game/ui/SceneStartup.hpp"
@@ -18,8 +19,21 @@ void Dialog::Start() {
   if (!animator) animator = Engine::Ref<Engine::Animator>(GetComponent<Engine::Animator>());
 }
 
+void Dialog::PrepareDrawing() {
+  auto* render = runtime().GetSystem<Engine::RenderSystem>();
+  if (!render) return;
+  // At rest (its opening animation ends at scale 1), whatever scale its last closing left.
+  Engine::Transform& t = transform();
+  const Engine::Vector3 scale = t.localScale();
+  t.SetLocalScale({1, 1, 1});
+  render->Prepare(gameObject());
+  t.SetLocalScale(scale);
+  render->MakePreparedNow();
+}
+
 void Dialog::Show(bool playClickSFX) {
   SetActiveTrue();
+  PrepareDrawing();
   if (playClickSFX)
     Utility::AudioSources::instance->PlaySFXClip(Utility::AudioSources::instance->buttonClickSFX, false);
   BlackArea::instance->Show();

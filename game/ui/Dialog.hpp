@@ -21,6 +21,9 @@ class Dialog : public Engine::Component {
   void SetActiveFalse();
 
  private:
+  /// Rasterises what the dialog draws at rest now (most of it was prepared with the screen; this
+  /// adds what was filled in since), so its pop-in draws from those rasters.
+  void PrepareDrawing();
   bool shownBeforeStart_ = false;
   void SetTakesTouches(bool on);
 };

@@ -19,6 +19,13 @@ json Rasters(Engine::Runtime& rt) {
           {"creatures", creatures}};
 }
 
+// Every frame drawn, as in a window.
+void DrawEveryFrame(Engine::App& app) {
+  auto* render = app.runtime().GetSystem<Engine::RenderSystem>();
+  render->graphics();
+  render->SetDrawEveryFrame(true);
+}
+
 TEST(PreparedDrawing, PlayDrawsTheLevelFromRastersMadeWhileTheTargetsDialogShows) {
   Probes()["rasters"] = Rasters;
   // Past the dialog and its closing animation, then twelve seconds of creatures coming and going.
@@ -37,6 +44,26 @@ TEST(PreparedDrawing, PlayDrawsTheLevelFromRastersMadeWhileTheTargetsDialogShows
   EXPECT_EQ(probes[0]["queued"], 0);
   EXPECT_GT(probes[1]["creatures"].get<int>(), 3);
   EXPECT_EQ(probes[1]["made"], probes[0]["made"]) << "rasterised in play";
+}
+
+TEST(PreparedDrawing, AScreensHiddenDialogsArePreparedOverItsFirstFrames) {
+  Probes()["rasters"] = Rasters;
+  // The level list opened from the main screen (the graphics exist by then, as in a window), its
+  // first second, then its play dialog shown (the frame that fills in the level's targets) and
+  // popping in and resting.
+  const std::string script =
+      R"([{"wait": 0.2}, {"call": "UIEvents", "method": "LoadLevelsScene"}, {"wait": 1.5},
+      {"probe": "rasters"}, {"call": "UIEvents", "method": "ShowPlayConfirmDialog", "arg": 1},
+      {"probe": "rasters"}, {"wait": 1}, {"probe": "rasters"}])";
+  RunResult r = Play(script, {.scene = "Main", .args = {"--size", "270x480"}, .setup = DrawEveryFrame});
+  ASSERT_EQ(r.status, 0) << r.err << r.out;
+  const std::vector<json> probes = ProbeValues(r, "rasters");
+  ASSERT_EQ(probes.size(), 3u);
+  EXPECT_EQ(probes[0]["queued"], 0);
+  // Showing it makes only what was filled in since the screen opened (the target's icon, its
+  // counter and shadow), not the panel or the buttons.
+  EXPECT_LE(probes[1]["made"].get<int>() - probes[0]["made"].get<int>(), 4);
+  EXPECT_EQ(probes[2]["made"], probes[1]["made"]) << "rasterised while the dialog popped in";
 }
 
 }  // namespace

@@ -109,8 +109,13 @@ void TextureCache::PrepareSliced(const Sprite& sprite, float borderScale) {
 
 const SpriteTexture* TextureCache::Resolve(const Sprite& sprite, const Key& exact) {
   if (collecting_) {
-    if (!entries_.contains(exact) && queuedKeys_.insert(exact).second)
+    if (auto it = entries_.find(exact); it != entries_.end()) {
+      // Made for an earlier screen: wanted ahead on this one too, so it lends to pop-ins here.
+      it->second.lastUsed = std::max(frame_, screenStart_);
+      it->second.madeAhead = true;
+    } else if (queuedKeys_.insert(exact).second) {
       queue_.push_back({sprite.weak_from_this(), exact});
+    }
     return nullptr;
   }
   if (const SpriteTexture* hit = Find(exact)) return Usable(hit);
