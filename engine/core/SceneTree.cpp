@@ -139,7 +139,7 @@ std::unique_ptr<GameObject> SceneTree::Detach(GameObject& go) {
   }
   if (go.scene_) go.scene_->MarkDirty();
   go.parent_ = nullptr;
-  go.transform().MarkParentChanged();
+  Transform::MarkParentChanged();
   return owned;
 }
 
@@ -340,9 +340,9 @@ void SceneTree::EndDestroyBatch() {
   for (GameObject* go : detachLater_) {
     go->detachLater_ = false;
     go->parent_ = nullptr;
-    go->transform().MarkParentChanged();
     graveyard_.emplace_back(go);
   }
+  if (!detachLater_.empty()) Transform::MarkParentChanged();
   detachLater_.clear();
 }
 

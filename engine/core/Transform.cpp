@@ -12,14 +12,9 @@ unsigned long long transformClock = 1;
 void Transform::MarkChanged() {
   localDirty_ = true;
   ownVersion_ = ++transformClock;
-  MarkSubtreeStale();
 }
 
-void Transform::MarkSubtreeStale() {
-  if (versionStale_) return;
-  versionStale_ = true;
-  for (const auto& child : gameObject().children()) child->transform().MarkSubtreeStale();
-}
+void Transform::MarkParentChanged() { ++transformClock; }
 
 void Transform::SetLocalPosition(Vector3 p) {
   localPosition_ = p;
@@ -42,10 +37,10 @@ void Transform::CopyFrom(const Transform& o) {
 }
 
 unsigned long long Transform::version() const {
-  if (versionStale_) {
+  if (versionClock_ != transformClock) {
     const Transform* p = parent();
     version_ = p ? std::max(ownVersion_, p->version()) : ownVersion_;
-    versionStale_ = false;
+    versionClock_ = transformClock;
   }
   return version_;
 }

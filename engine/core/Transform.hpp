@@ -33,8 +33,8 @@ class Transform : public Component {
   Matrix2D worldToLocal() const { return localToWorld().Inverse(); }
   Vector2 TransformPoint(Vector2 p) const { return localToWorld().MultiplyPoint(p); }
   Vector2 InverseTransformPoint(Vector2 p) const { return worldToLocal().MultiplyPoint(p); }
-  /// Increases whenever this transform or a parent moves; lets caches notice. O(1) when
-  /// nothing above has changed since the last call.
+  /// Increases whenever this transform or a parent moves; lets caches notice. O(1) when no
+  /// transform has moved since the last call, or since its parent answered one.
   unsigned long long version() const;
 
   // Hierarchy, as on the game object.
@@ -54,7 +54,7 @@ class Transform : public Component {
   virtual void CopyFrom(const Transform& o);
   void MarkChangedFromRuntime() { MarkChanged(); }
   /// The parent went away (detached): the version is worked out again from what is above now.
-  void MarkParentChanged() { MarkSubtreeStale(); }
+  static void MarkParentChanged();
 
  protected:
   void MarkChanged();
@@ -66,15 +66,15 @@ class Transform : public Component {
   Vector3 localScale_{1, 1, 1};
 
  private:
-  void MarkSubtreeStale();
   mutable Matrix2D world_;
   mutable unsigned long long worldVersionSeen_ = ~0ull;
   unsigned long long ownVersion_ = 1;
-  // version() is the largest ownVersion_ up the chain, cached. A change marks the subtree
-  // stale, stopping at transforms already stale: below a stale transform everything is stale,
-  // so marking and recomputing each touch a transform once per change.
+  // version() is the largest ownVersion_ up the chain, kept with the value the change clock
+  // had then: while no transform anywhere has changed since, it still holds, and a parent that
+  // worked its own out this round answers its children at once. A change costs nothing more
+  // than the tick (marking the subtree instead would visit every child on every move).
   mutable unsigned long long version_ = 1;
-  mutable bool versionStale_ = true;
+  mutable unsigned long long versionClock_ = 0;  // 0: never worked out
 };
 
 }  // namespace Engine
