@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/content/Registry.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/RectTransform.hpp"
 #include "engine/core/Runtime.hpp"
@@ -89,16 +90,27 @@ void BM_TransformVersionDeep(benchmark::State& state) {
 }
 BENCHMARK(BM_TransformVersionDeep)->Unit(benchmark::kMicrosecond);
 
-// 1,000 pooled creatures under one parent, all destroyed in the same frame (a mass squash):
-// the frame that destroys them.
+// Stands in for the sound player, which gets a delayed call for each creature that explodes.
+class Chime : public Component {
+ public:
+  void Ring() {}
+};
+ENGINE_REGISTER(Chime) { type.Method("Ring", &Chime::Ring); }
+
+// Pooled creatures under one parent, all destroyed in the same frame (a mass squash): the frame
+// that destroys them. The second argument: a delayed call pending per creature elsewhere.
 void BM_MassSquash(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
+  const bool delayedCalls = state.range(1) != 0;
   for (auto _ : state) {
     state.PauseTiming();
     auto rt = std::make_unique<Runtime>(SWATFALL_SOURCE_CONTENT);
     rt->NewScene("Bench");
     rt->CreateObject("Paths").AddComponent<Swatfall::Game::Paths>();
     GameObject& holder = rt->CreateObject("PathObjects");
+    auto& chime = rt->CreateObject("Chime").AddComponent<Chime>();
+    if (delayedCalls)
+      for (int i = 0; i < count; ++i) chime.Invoke("Ring", 100.0f);
     std::vector<GameObject*> creatures;
     for (int i = 0; i < count; ++i) {
       GameObject& go = rt->CreateObject("Bug", &holder);
@@ -117,6 +129,12 @@ void BM_MassSquash(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * count);
 }
-BENCHMARK(BM_MassSquash)->Arg(100)->Arg(1000)->Arg(4000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MassSquash)
+    ->Args({100, 0})
+    ->Args({1000, 0})
+    ->Args({4000, 0})
+    ->Args({1000, 1})
+    ->Args({4000, 1})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

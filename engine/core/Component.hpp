@@ -84,6 +84,8 @@ class Component : public Object {
   friend class Runtime;
   friend class SceneTree;
   friend class Scene;
+  friend class RoutineScheduler;
+  friend class Invoker;
   GameObject* gameObject_ = nullptr;
   const TypeInfo* type_ = nullptr;
   bool enabled_ = true;
@@ -92,7 +94,10 @@ class Component : public Object {
   bool enableNotified_ = false;  // OnEnable ran and OnDisable has not
   bool destroying_ = false;      // OnDisable and OnDestroy have been dispatched
   bool objectActive_ = false;    // the object's activeInHierarchy, kept here for the passes
-  int treeIndex_ = 0;            // position in its scene's tree order, refreshed with the phase lists
+  // A routine or delayed call was ever scheduled for it: only then do teardown and
+  // deactivation go through the schedulers' lists looking for its own.
+  bool hadTimers_ = false;
+  int treeIndex_ = 0;  // position in its scene's tree order, refreshed with the phase lists
 };
 
 }  // namespace Engine

@@ -273,8 +273,10 @@ void SceneTree::DestroyNow(Object& obj) {
 void SceneTree::TearDown(Component& c) {
   if (c.destroying_ || c.destroyed()) return;
   c.destroying_ = true;
-  routines_.StopAll(&c);
-  invoker_.Cancel(c);
+  if (c.hadTimers_) {
+    routines_.StopAll(&c);
+    invoker_.Cancel(c);
+  }
   if (c.enableNotified_) {
     c.enableNotified_ = false;
     runtime_.Guard("OnDisable", &c, [&c] { c.OnDisable(); });
@@ -447,7 +449,7 @@ void SceneTree::Activate(const std::vector<GameObject*>& objs) {
 
 void SceneTree::Deactivate(const std::vector<GameObject*>& objs) {
   ForEachComponentOf(objs, [this](GameObject&, Component& c) {
-    routines_.StopAll(&c);  // deactivation stops routines
+    if (c.hadTimers_) routines_.StopAll(&c);  // deactivation stops routines
     if (c.enableNotified_) {
       c.enableNotified_ = false;
       runtime_.Guard("OnDisable", &c, [&c] { c.OnDisable(); });

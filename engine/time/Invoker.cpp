@@ -32,6 +32,7 @@ void Invoker::Add(Component& c, std::string_view method, float delay, float rate
                " couldn't be called.");
     return;
   }
+  c.hadTimers_ = true;
   entries_.push_back(Entry{Ref<Component>(&c), &c, std::string(method), info, time_.timeAsDouble(),
                            std::max(0.0f, delay), rate, seq_++});
 }

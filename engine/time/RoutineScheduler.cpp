@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Component.hpp"
 #include "engine/time/Time.hpp"
 
 namespace Engine {
@@ -17,6 +18,7 @@ RoutineId RoutineScheduler::Start(Component* owner, Routine routine) {
   auto& s = h.promise().state;
   s.scheduler = this;
   s.started = true;
+  if (owner) owner->hadTimers_ = true;
   RoutineId id(nextId_++);
   entries_.push_back(Entry{id, owner, h, false});
   ++depth_;
