@@ -55,17 +55,23 @@ void RenderSystem::OnRender() {
     Log::Error(why);
     return;
   }
-  if (graphics_->queuedRasters() > 0) graphics_->MakeQueued(kPrepareSecondsPerFrame);
   DrawFrame();
+  // Preparing ahead uses the frame's time after its picture is shown, so a new screen's first
+  // frame (and the game's very first) is not held back by rasters it does not draw.
+  if (prepareScene_ >= 0 && prepareScene_ == runtime_.activeScene().order()) {
+    // The new screen's UI, its hidden dialogs at rest included, is prepared over its first
+    // frames, so a dialog's first pop-in does not rasterise its panel at every size it passes.
+    for (const auto& root : runtime_.activeScene().roots())
+      if (const Canvas* canvas = root->GetComponent<Canvas>(); canvas && canvas->enabled()) Prepare(*root);
+  }
+  prepareScene_ = -1;
+  if (graphics_->queuedRasters() > 0) graphics_->MakeQueued(kPrepareSecondsPerFrame);
 }
 
 void RenderSystem::OnSceneLoaded(Scene& scene) {
   if (!graphics_) return;
   graphics_->BeginScreen();
-  // The new screen's UI, its hidden dialogs at rest included, is prepared over its first frames,
-  // so a dialog's first pop-in does not rasterise its panel at every size it passes.
-  for (const auto& root : scene.roots())
-    if (const Canvas* canvas = root->GetComponent<Canvas>(); canvas && canvas->enabled()) Prepare(*root);
+  prepareScene_ = scene.order();
 }
 
 void RenderSystem::DrawFrame() {

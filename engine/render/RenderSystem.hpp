@@ -108,6 +108,7 @@ class RenderSystem : public System {
   bool drawEveryFrame_;
   bool frameRequested_ = false;
   long long framesDrawn_ = 0;
+  int prepareScene_ = -1;  // the scene (by load number) whose UI is prepared after its first frame
   int vibrationObserver_ = 0;
   double shakeStart_ = -1.0;
   SceneComponents<Renderer> renderersOf_[2];  // [0] the active scene, [1] the persistent one
