@@ -85,7 +85,7 @@ def main():
     print(f"peak resident memory, median of {args.rounds} (MB; level {args.level} played by the bot):")
     for renderer, r in result["renderers"].items():
         print(f"  {renderer:9s} floor {r['floor_mb']:6.1f}   first frame {r['first_frame_mb']:6.1f} "
-              f"(+{r['first_frame_over_floor_mb']:.1f})   level {r['level_mb']:6.1f} (+{r['level_over_floor_mb']:.1f})")
+              f"({r['first_frame_over_floor_mb']:+.1f})   level {r['level_mb']:6.1f} ({r['level_over_floor_mb']:+.1f})")
     print(f"  headless  level {result['headless_mb']:.1f}   every frame drawn {result['headless_drawn_mb']:.1f}")
 
 
