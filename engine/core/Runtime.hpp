@@ -171,6 +171,9 @@ class Runtime {
   // the bot) while the tree changes a few times a second.
   using TypedComponents = std::vector<std::pair<Component*, void*>>;
   const TypedComponents& ComponentsOfType(std::type_index type, void* (*cast)(Component*)) const;
+  /// Calls `visit` with each live T (active ones only unless `includeInactive`) until it returns false.
+  template <class T, class F>
+  void ForEachOfType(bool includeInactive, F&& visit) const;
   struct TypeIndex {
     int activeOrder = -1;
     unsigned long long activeVersion = 0, persistentVersion = 0;
@@ -210,20 +213,32 @@ void Runtime::Guard(const char* what, Component* c, F&& f) {
 
 template <class T>
 T* Runtime::FindObjectOfType(bool includeInactive) const {
-  std::vector<T*> all = FindObjectsOfType<T>(includeInactive);
-  return all.empty() ? nullptr : all.front();
+  T* first = nullptr;
+  ForEachOfType<T>(includeInactive, [&](T* t) {
+    first = t;
+    return false;
+  });
+  return first;
 }
 
 template <class T>
 std::vector<T*> Runtime::FindObjectsOfType(bool includeInactive) const {
   std::vector<T*> out;
+  ForEachOfType<T>(includeInactive, [&](T* t) {
+    out.push_back(t);
+    return true;
+  });
+  return out;
+}
+
+template <class T, class F>
+void Runtime::ForEachOfType(bool includeInactive, F&& visit) const {
   for (auto [c, cast] :
        ComponentsOfType(typeid(T), [](Component* c) -> void* { return dynamic_cast<T*>(c); })) {
     const GameObject& go = c->gameObject();
     if (c->destroyed() || go.destroyed() || (!includeInactive && !go.activeInHierarchy())) continue;
-    out.push_back(static_cast<T*>(cast));
+    if (!visit(static_cast<T*>(cast))) return;
   }
-  return out;
 }
 
 }  // namespace Engine
