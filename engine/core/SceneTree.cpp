@@ -201,7 +201,7 @@ void SceneTree::SetSiblingIndex(GameObject& go, int index) {
     });
     return;
   }
-  auto* v = go.parent_ ? &go.parent_->children_ : (go.scene_ ? &go.scene_->roots_ : nullptr);
+  auto* v = ListOf(go);
   if (!v) return;
   auto it = std::find_if(v->begin(), v->end(), [&](const auto& p) { return p.get() == &go; });
   if (it == v->end()) return;
