@@ -74,7 +74,8 @@ std::filesystem::path FileCache::FileFor(std::uint64_t key) const {
 
 bool FileCache::Read(std::uint64_t key, const Storage& storage) const {
   if (folder_.empty()) return false;
-  const int fd = ::open(FileFor(key).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  // O_NONBLOCK: a pipe under the name would otherwise hold open() until something writes to it.
+  const int fd = ::open(FileFor(key).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
   if (fd < 0) return false;
   bool ok = false;
   struct stat st {};

@@ -2,7 +2,6 @@
 
 #include "engine/content/Registry.hpp"
 #include "engine/core/Runtime.hpp"
-#include "engine/core/Scene.hpp"
 #include "engine/core/Transform.hpp"
 #include "engine/platform/Screen.hpp"
 
@@ -19,34 +18,9 @@ Camera* Camera::PickMain(std::span<Camera* const> cameras) {
 }
 
 Camera* Camera::main(Runtime& runtime) {
-  // Asked many times a frame (canvases, the cursor, touch handling): the answer is kept until
-  // the scene tree changes.
-  struct Cache {
-    const Runtime* runtime = nullptr;
-    int activeOrder = -1;  // unique per scene load, unlike its address
-    unsigned long long activeVersion = 0, persistentVersion = 0;
-    Ref<Camera> camera;
-    bool hadCamera = false;
-    bool valid = false;
-  };
-  static Cache cache;
-  Scene& active = runtime.activeScene();
-  Scene& persistent = runtime.persistentScene();
-  if (cache.valid && cache.runtime == &runtime && cache.activeOrder == active.order() &&
-      cache.activeVersion == active.version() && cache.persistentVersion == persistent.version()) {
-    Camera* c = cache.camera.get();
-    if (c ? c->isActiveAndEnabled() : !cache.hadCamera) return c;
-  }
-  std::vector<Camera*> cameras = runtime.FindObjectsOfType<Camera>();
-  Camera* picked = PickMain(cameras);
-  cache = Cache{&runtime,
-                active.order(),
-                active.version(),
-                persistent.version(),
-                Ref<Camera>(picked),
-                picked != nullptr,
-                true};
-  return picked;
+  // Asked many times a frame (canvases, the cursor, touch handling); the runtime's lookup by type
+  // keeps its list until the scene tree changes, so this costs a pass over the few cameras.
+  return PickMain(runtime.FindObjectsOfType<Camera>());
 }
 
 Vector2 Camera::ScreenSize() {

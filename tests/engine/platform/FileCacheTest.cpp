@@ -1,11 +1,14 @@
 // The on-disk cache of made work: private files, whole-file checks, and the size limits.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -92,6 +95,16 @@ TEST_F(FileCacheTest, StoresPrivatelyAndReadsBackOnlyWholeMatchingFiles) {
   std::filesystem::remove(cache.FileFor(key));
   std::filesystem::create_symlink(cache.FileFor(key + 1), cache.FileFor(key));
   EXPECT_TRUE(ReadBack(cache, key).empty()) << "links are not followed";
+
+  // A pipe under an entry's name must read as missing, not hold the game at its start.
+  std::filesystem::remove(cache.FileFor(key));
+  ASSERT_EQ(::mkfifo(cache.FileFor(key).c_str(), 0600), 0);
+  auto read = std::async(std::launch::async, [&] { return ReadBack(cache, key); });
+  if (read.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+    ADD_FAILURE() << "reading a pipe waits for a writer";
+    ::close(::open(cache.FileFor(key).c_str(), O_WRONLY | O_NONBLOCK));  // lets the read go on
+  }
+  EXPECT_TRUE(read.get().empty()) << "a pipe";
 }
 
 TEST_F(FileCacheTest, KeepsTheNewestFilesWithinBothLimits) {

@@ -1,9 +1,12 @@
 // Screen, viewport and world conversions of the camera, and which camera is the main one.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "engine/core/Runtime.hpp"
 #include "engine/platform/Screen.hpp"
 #include "engine/render/Camera.hpp"
+#include "engine/render/SpriteRenderer.hpp"
 
 namespace Engine {
 namespace {
@@ -85,6 +88,22 @@ TEST_F(CameraScene, MainIsTheTaggedCameraElseTheFirstActiveOne) {
   EXPECT_EQ(Camera::main(rt), &first);
   first.gameObject().SetActive(false);
   EXPECT_EQ(Camera::main(rt), nullptr);
+}
+
+// A runtime made where an earlier one lived, with a scene changed as often, is still asked
+// afresh: the answer about the old runtime's scene does not carry over to it.
+TEST(CameraMain, IsNotCarriedOverToANewRuntimeAtTheSameAddress) {
+  const std::string content = std::string(SWATFALL_TEST_DATA) + "/content";
+  std::optional<Runtime> rt;
+  rt.emplace(content);
+  rt->NewScene("Test");
+  rt->CreateObject("Sprite").AddComponent<SpriteRenderer>();
+  EXPECT_EQ(Camera::main(*rt), nullptr);
+  rt.reset();
+  rt.emplace(content);
+  rt->NewScene("Test");
+  Camera& cam = rt->CreateObject("Cam").AddComponent<Camera>();
+  EXPECT_EQ(Camera::main(*rt), &cam);
 }
 
 }  // namespace
