@@ -9,12 +9,12 @@ load) is reported on its own line.
 
 Needs a display: `xvfb-run -a -s "-screen 0 1280x1024x24" python3 scripts/frame-times.py`.
 """
-import argparse
 import json
 import os
 import subprocess
-import sys
 import tempfile
+
+import measuring
 
 
 def percentile(sorted_values, p):
@@ -67,19 +67,12 @@ def run(game, renderer, level, seconds, data, env):
 
 
 def main():
-    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    ap.add_argument("--build", default="build")
-    ap.add_argument("--level", type=int, default=30)
+    ap = measuring.parser(__doc__)
     ap.add_argument("--seconds", type=float, default=40.0, help="wall seconds per renderer (default 40)")
     ap.add_argument("--renderers", default="opengl,software")
-    ap.add_argument("--json", action="store_true")
     args = ap.parse_args()
-    game = os.path.join(args.build, "swatfall")
-    if not os.access(game, os.X_OK):
-        sys.exit(f"frame-times: no executable at {game} (build first)")
-    env = dict(os.environ, SDL_AUDIODRIVER=os.environ.get("SDL_AUDIODRIVER", "dummy"))
-    if "DISPLAY" not in env:
-        sys.exit("frame-times: needs a display; run it under xvfb-run -a")
+    game, = measuring.executables("frame-times", args, floor=False)
+    env = measuring.display_env("frame-times")
     results = {}
     with tempfile.TemporaryDirectory(prefix="swatfall-frames-data-") as data:
         for renderer in args.renderers.split(","):

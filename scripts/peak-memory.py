@@ -14,7 +14,6 @@ start after the first.
 
 Needs a display: `xvfb-run -a python3 scripts/peak-memory.py`. `--json` prints one JSON object.
 """
-import argparse
 import json
 import os
 import shutil
@@ -22,6 +21,8 @@ import statistics
 import subprocess
 import sys
 import tempfile
+
+import measuring
 
 
 def peak_mb(cmd, env):
@@ -36,23 +37,13 @@ def peak_mb(cmd, env):
 
 
 def main():
-    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    ap.add_argument("--build", default="build", help="build folder (default: build)")
-    ap.add_argument("--game", help="the game executable (default: BUILD/swatfall)")
-    ap.add_argument("--level", type=int, default=30)
+    ap = measuring.parser(__doc__)
     ap.add_argument("--rounds", type=int, default=3, help="runs per case; the median is reported")
     ap.add_argument("--renderers", default="opengl,software")
-    ap.add_argument("--json", action="store_true")
     args = ap.parse_args()
 
-    game = args.game or os.path.join(args.build, "swatfall")
-    floor = os.path.join(args.build, "bench", "swatfall_start_floor")
-    for exe in (game, floor):
-        if not os.access(exe, os.X_OK):
-            sys.exit(f"peak-memory: no executable at {exe} (build first)")
-    env = dict(os.environ, SDL_AUDIODRIVER=os.environ.get("SDL_AUDIODRIVER", "dummy"))
-    if "DISPLAY" not in env:
-        sys.exit("peak-memory: needs a display; run it as xvfb-run -a python3 scripts/peak-memory.py")
+    game, floor = measuring.executables("peak-memory", args, floor=True)
+    env = measuring.display_env("peak-memory")
 
     scratch = tempfile.mkdtemp(prefix="swatfall-memory-")
     data = os.path.join(scratch, "data")

@@ -10,7 +10,6 @@ whole bot level as a process, start-up included.
 Needs a display: under Xvfb with `xvfb-run -a python3 scripts/start-time.py`. Prints medians and
 the ratios to the floor; `--json` prints them as one JSON object instead.
 """
-import argparse
 import json
 import os
 import resource
@@ -20,6 +19,8 @@ import subprocess
 import sys
 import tempfile
 import time
+
+import measuring
 
 
 def first_frame(cmd, env):
@@ -50,25 +51,15 @@ def median_pair(samples):
 
 
 def main():
-    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    ap.add_argument("--build", default="build", help="build folder (default: build)")
-    ap.add_argument("--game", help="the game executable (default: BUILD/swatfall)")
+    ap = measuring.parser(__doc__)
     ap.add_argument("--rounds", type=int, default=15)
     ap.add_argument("--renderer", choices=["opengl", "software"], help="SDL_RENDER_DRIVER for both")
-    ap.add_argument("--level", type=int, default=30, help="level for the bot run")
-    ap.add_argument("--json", action="store_true")
     args = ap.parse_args()
 
-    game = args.game or os.path.join(args.build, "swatfall")
-    floor = os.path.join(args.build, "bench", "swatfall_start_floor")
-    for exe in (game, floor):
-        if not os.access(exe, os.X_OK):
-            sys.exit(f"start-time: no executable at {exe} (build first)")
-    env = dict(os.environ, SDL_AUDIODRIVER=os.environ.get("SDL_AUDIODRIVER", "dummy"))
+    game, floor = measuring.executables("start-time", args, floor=True)
+    env = measuring.display_env("start-time")
     if args.renderer:
         env["SDL_RENDER_DRIVER"] = args.renderer
-    if "DISPLAY" not in env:
-        sys.exit("start-time: needs a display; run it as xvfb-run -a python3 scripts/start-time.py")
 
     scratch = tempfile.mkdtemp(prefix="swatfall-start-")
     try:

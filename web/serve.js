@@ -19,7 +19,12 @@ const FILES = ['index.html', 'index.js', 'index.wasm', 'index.data'];
 
 function serve(folder, { port = 8080, lan = false } = {}) {
   const server = http.createServer((req, res) => {
-    let name = decodeURIComponent((req.url || '/').split('?')[0]).replace(/^\/+/, '');
+    let name;
+    try {
+      name = decodeURIComponent((req.url || '/').split('?')[0]).replace(/^\/+/, '');
+    } catch {
+      name = null; // a malformed escape (e.g. "/%E0") names no file; it must not stop the server
+    }
     if (name === '') name = 'index.html';
     if (!FILES.includes(name) || (req.method !== 'GET' && req.method !== 'HEAD')) {
       res.writeHead(404, { 'Content-Type': 'text/plain' });

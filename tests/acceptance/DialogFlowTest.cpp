@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "acceptance/GameRun.hpp"
+#include "acceptance/PlayRun.hpp"
 #include "game/play/GameManager.hpp"
 #include "game/play/TargetScore.hpp"
 #include "game/play/Timer.hpp"
@@ -15,6 +16,7 @@
 namespace {
 
 using namespace GameRun;
+using PlayRun::Scenes;
 using Swatfall::Game::GameManager;
 using Swatfall::Game::Timer;
 using Swatfall::Game::UIEvents;
@@ -60,12 +62,6 @@ RunResult PlayLevel(int level, const std::string& steps) {
   return Play("[" + steps + "]", {.scene = "Main", .args = {"--level", std::to_string(level)}, .setup = {}});
 }
 
-std::vector<std::string> SceneNames(const RunResult& r) {
-  std::vector<std::string> names;
-  for (const auto& e : r.Named("scene")) names.push_back(e["name"]);
-  return names;
-}
-
 constexpr const char* kPlayOpen = R"({"wait": 4.5}, {"probe": "play"},)";
 
 TEST(DialogFlow, YesOnTheLeaveDialogGoesToTheLevelList) {
@@ -77,7 +73,7 @@ TEST(DialogFlow, YesOnTheLeaveDialogGoesToTheLevelList) {
   ASSERT_EQ(play.size(), 2u);
   EXPECT_EQ(play[1]["dialogs"], json::array({"LeaveConfirmDialog"}));
   EXPECT_EQ(play[1]["running"], false);
-  EXPECT_EQ(SceneNames(r), (std::vector<std::string>{"Main", "Game", "Levels"}));
+  EXPECT_EQ(Scenes(r), (std::vector<std::string>{"Main", "Game", "Levels"}));
 }
 
 TEST(DialogFlow, BackOnThePauseDialogResumesTheCountdown) {
@@ -131,7 +127,7 @@ TEST(DialogFlow, ATapOnALockedLevelPlaysTheLockedSoundAndOpensTheLockedDialog) {
   ASSERT_EQ(dumps.size(), 2u);
   EXPECT_EQ(dumps[0]["activeSelf"], true);
   EXPECT_EQ(dumps[1]["activeSelf"], false) << "OK closes it";
-  EXPECT_EQ(SceneNames(r), (std::vector<std::string>{"Levels"})) << "no play-confirm, no level";
+  EXPECT_EQ(Scenes(r), (std::vector<std::string>{"Levels"})) << "no play-confirm, no level";
 }
 
 struct RetryCase {
@@ -152,7 +148,7 @@ TEST_P(RetryTest, RetryReplaysTheSameLevelAtOnce) {
                                        R"("}, {"wait": 0.8}, {"probe": "play"},
     {"tap": "Canvas/YourTargetDialog/Targets"}, {"frames": 2}, {"probe": "play"})");
   ASSERT_EQ(r.status, 0) << r.err << r.out;
-  EXPECT_EQ(SceneNames(r), (std::vector<std::string>{"Main", "Game", "Game"}));
+  EXPECT_EQ(Scenes(r), (std::vector<std::string>{"Main", "Game", "Game"}));
   const auto play = ProbeValues(r, "play");
   ASSERT_EQ(play.size(), 4u);
   EXPECT_EQ(play[2]["level"], c.level);

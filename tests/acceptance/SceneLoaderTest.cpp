@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "acceptance/GameRun.hpp"
+#include "acceptance/PlayRun.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/ui/CanvasGroup.hpp"
 #include "game/ui/UIEvents.hpp"
@@ -12,6 +13,7 @@
 namespace {
 
 using namespace GameRun;
+using PlayRun::Scenes;
 using Swatfall::Utility::SceneLoader;
 
 json Loader(Engine::Runtime&) {
@@ -23,12 +25,6 @@ json Loader(Engine::Runtime&) {
     v["blocks"] = loader->canvasGroup->blocksRaycasts;
   }
   return v;
-}
-
-std::vector<std::string> Scenes(const RunResult& r) {
-  std::vector<std::string> names;
-  for (const auto& e : r.Named("scene")) names.push_back(e["name"]);
-  return names;
 }
 
 double TimeOf(const RunResult& r, const std::string& event, size_t n) {
