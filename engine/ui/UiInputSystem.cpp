@@ -78,10 +78,9 @@ Component* UiInputSystem::NearestHandler(Graphic* from, bool press) {
 
 UiInputSystem::Hit UiInputSystem::RaycastWorld(Vector2 world) const {
   std::vector<Canvas*> canvases;
-  for (Scene* scene : {&runtime_.activeScene(), &runtime_.persistentScene()})
-    for (Canvas* c : canvasesOf_[scene->isPersistent()].Of(*scene))
-      if (!c->destroyed() && c->gameObject().activeInHierarchy() && c->enabled() && c->sortsOnItsOwn())
-        canvases.push_back(c);
+  // The runtime keeps its list by type until the tree changes: a drag asks this every frame.
+  for (Canvas* c : runtime_.FindObjectsOfType<Canvas>())
+    if (c->enabled() && c->sortsOnItsOwn()) canvases.push_back(c);
   std::sort(canvases.begin(), canvases.end(),
             [](const Canvas* a, const Canvas* b) { return a->SortKey() > b->SortKey(); });
   const Camera* cam = Camera::main(runtime_);

@@ -13,7 +13,6 @@
 // so a full-screen dialog overlay blocks the buttons under it.
 #include "engine/core/Object.hpp"
 #include "engine/core/Runtime.hpp"
-#include "engine/core/SceneComponents.hpp"
 #include "engine/ui/PointerHandler.hpp"
 
 namespace Engine {
@@ -70,9 +69,6 @@ class UiInputSystem : public System {
   float thresholdWorld_ = 0.0f;
   bool pointerOverUi_ = false;
   bool pressOverUi_ = false;
-  // The canvases of each scene, looked for again only when its tree changes: a drag asks
-  // for them every frame.
-  mutable SceneComponents<Canvas> canvasesOf_[2];  // [0] the active scene, [1] the persistent one
 };
 
 }  // namespace Engine
