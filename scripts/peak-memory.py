@@ -9,7 +9,8 @@ Runs each case as its own process and reads that process's peak resident set (wa
   level drawn       the same headless with every frame drawn (`--screenshot`)
 The window cases run once per renderer (SDL's OpenGL and software ones) and also report their
 excess over the floor with that renderer: on this machine Mesa's software GL alone takes about
-100 MB, which no game can shed. The data folder is warmed first (caches filled), as on every
+100 MB with the OpenGL renderer, which no game can shed. With the software renderer both show
+their window surface straight to the X server (no OpenGL at all). The data folder is warmed first (caches filled), as on every
 start after the first.
 
 Needs a display: `xvfb-run -a python3 scripts/peak-memory.py`. `--json` prints one JSON object.
@@ -54,6 +55,10 @@ def main():
         peak_mb([game, "--frames", "1", "--data-dir", data], env)  # fills the caches
         for renderer in args.renderers.split(","):
             e = dict(env, SDL_RENDER_DRIVER=renderer)
+            if renderer == "software":
+                # Both show their window surface straight to the X server, as the game does by
+                # itself, so the floor does not count an OpenGL driver the game never loads.
+                e["SDL_FRAMEBUFFER_ACCELERATION"] = "0"
             f = median([floor], e)
             first = median([game, "--frames", "1", "--data-dir", data], e)
             played = median([game] + level, e)

@@ -126,6 +126,7 @@ void FileCache::Prune(const std::filesystem::path& keep) const {
   for (const auto& e : std::filesystem::directory_iterator(folder_, ec)) {
     if (e.path().extension() != kExtension || !e.is_regular_file(ec)) continue;
     const std::uint64_t bytes = e.file_size(ec);
+    if (ec) continue;  // gone while we looked
     total += bytes;
     if (e.path() != keep) files.push_back({e.last_write_time(ec), bytes, e.path()});
   }

@@ -1,5 +1,5 @@
 #pragma once
-// Whole reads and writes on a POSIX file descriptor, shared by the store and the sound cache.
+// Whole reads and writes on a POSIX file descriptor, shared by the store and the file cache.
 #include <unistd.h>
 
 #include <cerrno>
