@@ -27,8 +27,13 @@ class Level;
 class Levels : public Engine::Component {
  public:
   /// Buttons farther than this (world units, in the x-y plane) from the controller hide their
-  /// tile, number and stars.
+  /// tile, number and stars, on a 9:16 screen; a taller screen sees more world and widens it
+  /// in proportion (VisibleDistance).
   static constexpr float kVisibleDistance = 8.0f;
+  /// The scroll puts the last reached level's centre this far (world units: half a tile and
+  /// its stars) inside the list's viewport: above its bottom edge, below its top for the last
+  /// levels.
+  static constexpr float kLandingMargin = 1.75f;
 
   std::shared_ptr<Engine::Sprite> levelLocked;
   std::shared_ptr<Engine::Sprite> levelUnLocked;
@@ -64,6 +69,9 @@ class Levels : public Engine::Component {
   /// Scrolls the panel so that `level` is in view: a glide (highlight on arrival) on the first
   /// visit, else a jump. Levels up to 10 are in view already.
   void MoveNearByLevel(Level& level);
+  /// The hide distance on this screen: kVisibleDistance times the screen's world height over
+  /// the 9:16 reference's.
+  float VisibleDistance() const;
   /// Fires "ScaleUp" on every button in order, 0.05 s apart, after one frame.
   Engine::Routine ScaleUpLevels();
 
@@ -85,6 +93,10 @@ class Levels : public Engine::Component {
   void StartButtons();
   /// The world height of the screen through the main camera.
   float ScreenWorldHeight() const;
+  /// The panel's world y that shows `level` (see kLandingMargin), kept inside the list's
+  /// scroll range so that a glide arrives; the screen-height rule when the panel has no
+  /// rect viewport.
+  float LandingY(const Level& level, bool nearEnd) const;
 
   bool started_ = false;
 };
