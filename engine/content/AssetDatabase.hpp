@@ -44,6 +44,11 @@ class AssetDatabase {
   /// the checker do); off, a partial scene (a test's level filled in by code) still loads.
   void SetFullChecks(bool on) { fullChecks_ = on; }
   bool fullChecks() const { return fullChecks_; }
+  /// Whether a fault that costs the game only one of its parts (a level that cannot be played)
+  /// is a content error too. The checker says so (CheckAll sets it); the game loads the rest
+  /// and refuses that part alone when it is asked for.
+  void SetCheckerMode(bool on) { checkerMode_ = on; }
+  bool checkerMode() const { return checkerMode_; }
 
   /// settings.json (an empty object when there is none).
   const json& settings();
@@ -144,6 +149,7 @@ class AssetDatabase {
   json settings_;
   bool settingsLoaded_ = false;
   bool fullChecks_ = false;
+  bool checkerMode_ = false;
 };
 
 }  // namespace Engine
