@@ -2,6 +2,7 @@
 
 #include "PathsFixture.hpp"
 #include "engine/anim/Animator.hpp"
+#include "engine/core/Transform.hpp"
 
 namespace PathsTest {
 namespace {

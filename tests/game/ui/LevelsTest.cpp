@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,7 +13,9 @@
 #include "engine/anim/AnimationSystem.hpp"
 #include "engine/anim/Animator.hpp"
 #include "engine/content/AssetDatabase.hpp"
+#include "engine/core/GameObject.hpp"
 #include "engine/core/Runtime.hpp"
+#include "engine/core/Transform.hpp"
 #include "engine/platform/Application.hpp"
 #include "engine/platform/Log.hpp"
 #include "engine/ui/Button.hpp"
