@@ -32,6 +32,8 @@ void ReadValue(const FieldType& type, void* value, const json& j, LoadContext& c
                const std::string& pointer);
 json WriteValue(const FieldType& type, const void* value);
 
+/// Reads a number within +-kMaxAuthoredMagnitude; false, with a fault at `p`, otherwise.
+bool ReadAuthoredFloat(const json& j, float& out, LoadContext& ctx, const std::string& p);
 bool ReadFloats(const json& j, float* out, int n, LoadContext& ctx, const std::string& p, int minCount);
 
 /// Typed front of the codecs, for code that reads one value of a known type:
