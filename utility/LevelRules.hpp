@@ -11,7 +11,7 @@
 // a path of one way point (its creatures appear there and leave at once).
 #include <string>
 
-#include "engine/content/Codec.hpp"
+#include "engine/content/LoadContext.hpp"
 #include "utility/LevelsManager.hpp"
 
 namespace Swatfall::Utility {
