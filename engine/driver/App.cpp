@@ -20,6 +20,7 @@
 #include "engine/platform/Random.hpp"
 #include "engine/platform/RealClock.hpp"
 #include "engine/platform/Screen.hpp"
+#include "engine/platform/Termination.hpp"
 #include "engine/render/Window.hpp"
 #include "engine/time/Time.hpp"
 
@@ -190,7 +191,7 @@ bool App::RunStartHooks(std::string* error) {
 }
 
 bool App::Frame() {
-  if (Application::quitRequested()) return false;
+  if (Application::quitRequested() || Termination::requested()) return false;
   FrameLog::FrameBegins(runtime_->activeScene().name());
   if (window_) {
     // Closing the window asks the application to quit.
@@ -202,7 +203,7 @@ bool App::Frame() {
   runtime_->Frame(seconds);
   if (window_) StartReport::AfterDrawnFrame();
   if (!window_ && options_.realtime) PaceToWallClock(seconds);
-  return !Application::quitRequested();
+  return !Application::quitRequested() && !Termination::requested();
 }
 
 void App::PaceToWallClock(double frameSeconds) {
@@ -300,13 +301,21 @@ int RunApp(const std::vector<std::string>& args, std::ostream& out, std::ostream
 }
 
 int RunApp(int argc, char** argv) {
+  // Before SDL starts, which then leaves these signals to us.
+  Termination::Install();
   std::vector<std::string> args(argv, argv + argc);
+  int status = 1;
   try {
-    return RunApp(args, std::cout, std::cerr);
+    status = RunApp(args, std::cout, std::cerr);
   } catch (const std::exception& e) {
     std::cerr << "swatfall: internal error: " << e.what() << "\n";
-    return 1;
   }
+  if (const int signal = Termination::requestedBy()) {
+    std::cerr << "swatfall: stopped by " << Termination::NameOf(signal) << std::endl;
+    std::cout.flush();
+    return Termination::EndAsAsked();
+  }
+  return status;
 }
 
 }  // namespace Engine

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -57,6 +59,66 @@ inline RunResult Run(const fs::path& io, const std::vector<std::string>& args) {
   r.events = DriverTestSupport::ParseLines(r.out);
   return r;
 }
+
+/// A swatfall started in the background, its streams going to `io`/out and `io`/err, with
+/// `env` ("NAME=value") added to this process's environment.
+struct Background {
+  pid_t pid = -1;
+  fs::path io;
+
+  Background(const fs::path& ioFolder, const std::vector<std::string>& args,
+             const std::vector<std::string>& env = {})
+      : io(ioFolder) {
+    std::string outFile = (io / "out").string(), errFile = (io / "err").string();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    std::vector<std::string> all{SWATFALL_EXE};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> vars(env);
+    for (char** e = environ; *e; ++e) vars.emplace_back(*e);
+    std::vector<char*> envp;
+    for (auto& v : vars) envp.push_back(v.data());
+    envp.push_back(nullptr);
+    if (posix_spawn(&pid, SWATFALL_EXE, &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+  }
+  ~Background() {
+    if (pid > 0 && ::waitpid(pid, nullptr, WNOHANG) == 0) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, nullptr, 0);
+    }
+  }
+  Background(const Background&) = delete;
+  Background& operator=(const Background&) = delete;
+
+  std::string err() const { return Slurp(io / "err"); }
+  std::string out() const { return Slurp(io / "out"); }
+  /// Waits until the error stream holds `text`; false after `seconds`.
+  bool WaitForErr(const std::string& text, double seconds) const {
+    for (double waited = 0.0; waited < seconds; waited += 0.05) {
+      if (err().find(text) != std::string::npos) return true;
+      ::usleep(50000);
+    }
+    return false;
+  }
+  /// The raw wait status once the process has ended; -1 if it is still running after `seconds`.
+  int WaitForEnd(double seconds) {
+    for (double waited = 0.0; waited < seconds; waited += 0.02) {
+      int status = 0;
+      if (::waitpid(pid, &status, WNOHANG) == pid) {
+        pid = -1;
+        return status;
+      }
+      ::usleep(20000);
+    }
+    return -1;
+  }
+};
 
 /// Field `name` of component `type` in the `n`th dump of `path`; null (and a failure) when the
 /// dump, the component or the field is missing.
