@@ -34,7 +34,7 @@ TEST_P(Termination, EndsTheRunAsTheSignalAndKeepsTheStore) {
   args.insert(args.end(), c.args.begin(), c.args.end());
   if (args.back() == "--out") args.push_back(out.string());
   GameProcess::Background game(dir.path, args, {"TMPDIR=" + scratch.string(), "SDL_AUDIODRIVER=dummy"});
-  ASSERT_GT(game.pid, 0);
+  ASSERT_GT(game.pid, 0) << game.failure;
   ASSERT_TRUE(game.WaitForErr(c.startedWhen, 30.0)) << game.err();
   ::usleep(1000000);  // well into it
   ASSERT_EQ(::kill(game.pid, c.signal), 0);
