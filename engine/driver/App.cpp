@@ -20,9 +20,11 @@
 #include "engine/platform/Random.hpp"
 #include "engine/platform/RealClock.hpp"
 #include "engine/platform/Screen.hpp"
+#include "engine/platform/StoreNotice.hpp"
 #include "engine/platform/Termination.hpp"
 #include "engine/render/Window.hpp"
 #include "engine/time/Time.hpp"
+#include "engine/ui/StoreNoticeView.hpp"
 
 namespace Engine {
 
@@ -64,6 +66,7 @@ App::App(AppOptions options, std::ostream& out, std::ostream& err)
 App::~App() {
   // The driver listens to the runtime; the runtime's objects may still use prefs and SDL; the
   // window must let go of the render system's graphics before they go.
+  StoreNotice::SetDisplay(nullptr);
   driver_.reset();
   if (window_) window_->AttachGraphics(nullptr);
   runtime_.reset();
@@ -160,6 +163,8 @@ bool App::AddSystems(std::string* error) {
   if (!AppModules::AddRender(*this, error)) return false;
   // Before the first scene, so its objects find the ad services from Awake on.
   AppModules::AddHouseAds(*this);
+  // A store that cannot keep progress (found at Open, or at any save from now on) says so.
+  StoreNotice::SetDisplay([this](const std::string& message) { StoreNoticeView::Show(*runtime_, message); });
   return true;
 }
 
