@@ -11,6 +11,7 @@
 #include "engine/driver/CommandLine.hpp"
 #include "engine/driver/Driver.hpp"
 #include "engine/driver/FrameLog.hpp"
+#include "engine/driver/LayoutCheck.hpp"
 #include "engine/driver/ScriptRunner.hpp"
 #include "engine/driver/StartReport.hpp"
 #include "engine/platform/Application.hpp"
@@ -296,6 +297,7 @@ int RunApp(const std::vector<std::string>& args, std::ostream& out, std::ostream
   CommandLine cl = ParseCommandLine(args, App::registeredOptions(), out, err);
   if (!cl.options) return cl.exitStatus;
   if (cl.options->checkContent) return CheckContent(cl.options->content, out, err);
+  if (cl.options->checkLayout) return LayoutCheck::Run(*cl.options, out, err);
   for (const auto& [option, command] : Commands())
     if (cl.options->Has(option)) return command(*cl.options, out, err);
   // On the heap: in a browser page Run hands the frame loop to the browser and this call

@@ -18,7 +18,7 @@ using AudioTest::Peak;
 
 const fs::path kContent = fs::path(SWATFALL_SOURCE_CONTENT) / "audio";
 // Made by encoding the rendered finger_print recipe: 0.045 s, stereo, 44.1 kHz Vorbis.
-// Not __FILE__: a compiler cache with a base folder makes that path relative to the build.
+// Found from the test data folder: __FILE__ is relative when ccache rewrites paths.
 const fs::path kOgg = fs::path(SWATFALL_TEST_DATA).parent_path() / "engine" / "audio" / "data" / "tap.ogg";
 
 class TempDir {
