@@ -1,6 +1,7 @@
 #include "engine/ui/StoreNoticeView.hpp"
 
 #include "engine/content/Registry.hpp"
+#include "engine/core/GameObject.hpp"
 #include "engine/core/RectTransform.hpp"
 #include "engine/core/Runtime.hpp"
 #include "engine/ui/Button.hpp"
