@@ -85,7 +85,8 @@ ENGINE_REGISTER(LevelsManager) {
   Engine::RegisterStruct<Level::Path>("LevelsManager.Level.Path")
       .Field("showContents", &Level::Path::showContents)
       .Field("value", &Level::Path::value)
-      .Field("pathObjects", &Level::Path::pathObjects);
+      .Field("pathObjects", &Level::Path::pathObjects)
+      .Field("shuffled", &Level::Path::shuffled);
   Engine::RegisterStruct<Level>("LevelsManager.Level")
       .Field("targets", &Level::targets)
       .Field("paths", &Level::paths)
