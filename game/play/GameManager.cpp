@@ -141,6 +141,8 @@ Engine::Routine GameManager::Init() {
     Paths::instance->paths.emplace_back(path);
     for (const auto& po : p.pathObjects) path->pathObjects.push_back(po);
     if (p.shuffled) path->objectsOrder = Path::ObjectsOrder::SHUFFLED;
+    path->objectsSpeed *= p.speedScale;
+    path->objectsAnimatorSpeed *= p.speedScale;
     path->Run();
   }
   if (pathParent) {
