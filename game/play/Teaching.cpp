@@ -2,6 +2,7 @@
 
 #include "engine/content/Registry.hpp"
 #include "engine/core/GameObject.hpp"
+#include "engine/core/RectTransform.hpp"
 #include "engine/core/Runtime.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/ui/Text.hpp"
@@ -93,9 +94,22 @@ void Teaching::FollowWanted(const GameManager& gm) {
 bool Teaching::InView(const PathObject& po) const {
   const Engine::Camera* cam = Engine::Camera::main(runtime());
   if (!cam) return false;
-  const Engine::Vector3 s = cam->WorldToScreenPoint(po.transform().position());
   const Engine::Vector2 size = Engine::Camera::ScreenSize();
-  return s.x >= 0.0f && s.y >= 0.0f && s.x < size.x && s.y < size.y;
+  const auto onScreen = [&](Engine::Vector3 world) {
+    const Engine::Vector3 s = cam->WorldToScreenPoint(world);
+    return s.x >= 0.0f && s.y >= 0.0f && s.x <= size.x && s.y <= size.y;
+  };
+  const Engine::Vector3 p = po.transform().position();
+  if (!onScreen(p)) return false;
+  // The whole hand must fit on screen where it would rest, so it never points from off the edge.
+  auto* rect = hand ? dynamic_cast<Engine::RectTransform*>(&hand->transform()) : nullptr;
+  if (!rect) return true;
+  Engine::Vector2 corners[4];
+  rect->GetWorldCorners(corners);
+  const Engine::Vector3 at = rect->position();
+  for (const Engine::Vector2& c : corners)
+    if (!onScreen({p.x + handOffset.x + c.x - at.x, p.y + handOffset.y + c.y - at.y, p.z})) return false;
+  return true;
 }
 
 PathObject* Teaching::FirstWantedInView(const GameManager& gm) const {
