@@ -20,6 +20,9 @@ using Game::CheckRange;
 constexpr double kMaxStarsTimePeriod = 3600.0;  // seconds; a level lasts four periods
 constexpr double kMaxLives = 1000.0;
 constexpr double kMaxTargetCount = 10000.0;
+// Slower than a quarter and a creature barely crosses a level; faster than four, no one sees it.
+constexpr double kMinSpeedScale = 0.25;
+constexpr double kMaxSpeedScale = 4.0;
 
 // Playable, but likely not what the author meant.
 void Warn(const Engine::LoadContext& ctx, const std::string& pointer, const std::string& message) {
@@ -79,6 +82,9 @@ void CheckLevel(const Level& level, Engine::LoadContext& ctx, const std::string&
         level.targets[i].count == 0)
       Warn(ctx, cp, "a count of 0: the counter is full (0/0) from the start");
   }
+  for (size_t i = 0; i < level.paths.size(); ++i)
+    CheckRange(level.paths[i].speedScale, kMinSpeedScale, kMaxSpeedScale, "a speed scale", ctx,
+               p + "/paths/" + std::to_string(i) + "/speedScale");
   // The rest needs the whole level as authored; a test may build part of it in code.
   if (!ctx.assets() || !ctx.assets()->fullChecks()) return;
   if (level.targets.empty()) Warn(ctx, p + "/targets", "no targets: the level is won by its first squash");
