@@ -22,6 +22,14 @@ using Engine::LogLevel;
 using Stars = LevelsManager::Level::StarsNumber;
 using UtilityTest::TempStore;
 
+/// A plain value stored under a plain key, the read that sees it and what it gives.
+struct StoredCase {
+  const char* key;
+  const char* plain;
+  std::function<int()> read;
+  int expected;
+};
+
 class DataManagerTest : public testing::Test {
  protected:
   TempStore temp;
@@ -108,12 +116,7 @@ TEST_F(DataManagerTest, ValuesReadBackIdenticallyAfterARestart) {
 }
 
 TEST_F(DataManagerTest, StoredTextsReadByTheirValueForm) {
-  const struct {
-    const char* key;
-    const char* plain;
-    std::function<int()> read;
-    int expected;
-  } cases[] = {
+  const StoredCase cases[] = {
       // Stars: exact text only.
       {"Swatfall-Level-1-Stars", "3", [] { return int(DataManager::GetLevelStars(1)); }, 3},
       {"Swatfall-Level-1-Stars", "1", [] { return int(DataManager::GetLevelStars(1)); }, 1},
@@ -147,12 +150,7 @@ TEST_F(DataManagerTest, StoredTextsReadByTheirValueForm) {
 // Edited or damaged values: a count below 0 would never be used up, one at the top would wrap
 // when added to. Each reads as the nearest end of its range, with a warning naming the key.
 TEST_F(DataManagerTest, ValuesOutsideTheirRangesReadClampedWithAWarningNamingTheKey) {
-  const struct {
-    const char* key;
-    const char* plain;
-    std::function<int()> read;
-    int expected;
-  } cases[] = {
+  const StoredCase cases[] = {
       {"Swatfall--TargetsBangCount", "-5", [] { return DataManager::GetTargetsBangCount(); }, 0},
       {"Swatfall--LivesIncrementCount", "2147483647", [] { return DataManager::GetLivesIncrementCount(); },
        DataManager::kMaxBoosterCount},
