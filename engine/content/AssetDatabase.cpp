@@ -344,6 +344,29 @@ std::unique_ptr<GameObject> AssetDatabase::BuildObject(const json& j, LoadContex
   return go;
 }
 
+void AssetDatabase::BuildUnpacked(const json& j, LoadContext& ctx, const std::string& p,
+                                  std::vector<std::unique_ptr<GameObject>>& roots) {
+  bool unpack = false;
+  Codec<bool>::Read(j["unpack"], unpack, ctx, p + "/unpack");
+  if (!j.contains("template"))
+    return ctx.Error(p + "/unpack",
+                     "\"unpack\" places the objects of a template: name one with \"template\"");
+  json instance = json::object();
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    if (it.key() == "unpack") continue;
+    if (unpack && it.key() != "template" && it.key() != "overrides") {
+      ctx.Error(p + "/" + it.key(), "an unpacked template places only its children: \"" + it.key() +
+                                        "\" belongs in its overrides or in an object of its own");
+      continue;
+    }
+    instance[it.key()] = it.value();
+  }
+  auto group = BuildObject(instance, ctx, p, 0);
+  if (!group) return;
+  if (!unpack) return roots.push_back(std::move(group));
+  for (auto& child : group->ReleaseChildrenNoNotify()) roots.push_back(std::move(child));
+}
+
 std::vector<std::unique_ptr<GameObject>> AssetDatabase::BuildScene(std::string_view name,
                                                                    ContentErrors& errors) {
   std::vector<std::unique_ptr<GameObject>> roots;
@@ -368,9 +391,13 @@ std::vector<std::unique_ptr<GameObject>> AssetDatabase::BuildScene(std::string_v
     if (it.key() != "objects" && it.key() != "name")
       ctx.Error("/" + it.key(), "unknown scene key \"" + it.key() + "\"");
   const json& objs = j["objects"];
-  for (size_t i = 0; i < objs.size(); ++i)
-    if (auto go = BuildObject(objs[i], ctx, "/objects/" + std::to_string(i), 0))
+  for (size_t i = 0; i < objs.size(); ++i) {
+    const std::string op = "/objects/" + std::to_string(i);
+    if (objs[i].is_object() && objs[i].contains("unpack"))
+      BuildUnpacked(objs[i], ctx, op, roots);
+    else if (auto go = BuildObject(objs[i], ctx, op, 0))
       roots.push_back(std::move(go));
+  }
   std::vector<GameObject*> raw;
   for (auto& r : roots) raw.push_back(r.get());
   ctx.ResolveDeferred([&](const std::string& path) { return FindPath(raw, path, false); });

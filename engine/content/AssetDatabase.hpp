@@ -99,6 +99,10 @@ class AssetDatabase {
  private:
   struct ObjectBuild;
   std::unique_ptr<GameObject> BuildObject(const json& j, LoadContext& ctx, const std::string& p, int depth);
+  /// A scene's {"template": ..., "unpack": true, "overrides": ...}: the instance's children
+  /// become roots of the scene, in order (the objects every scene shares).
+  void BuildUnpacked(const json& j, LoadContext& ctx, const std::string& p,
+                     std::vector<std::unique_ptr<GameObject>>& roots);
   void ReadObjectBody(GameObject& go, const json& j, LoadContext& ctx, const std::string& p, int depth,
                       bool isInstance);
   void ReadTransform(GameObject& go, const json& j, LoadContext& ctx, const std::string& p);

@@ -15,6 +15,7 @@
 #include "engine/render/SpriteAsset.hpp"
 #include "engine/ui/LayoutGroup.hpp"
 #include "game/ui/Level.hpp"
+#include "game/ui/LevelListRules.hpp"
 #include "game/ui/UIEvents.hpp"
 #include "utility/CommonUtil.hpp"
 #include "utility/DataManager.hpp"
@@ -42,13 +43,17 @@ void FireTrigger(Engine::GameObject& button, const char* trigger) {
 
 void Levels::Awake() {
   if (!instance) instance = Engine::Ref<Levels>(this);
+  try {
+    BuildLevelList();
+  } catch (const std::exception& e) {
+    Engine::Log::Error(e.what());
+  }
 }
 
 void Levels::Start() {
   // The buttons wait for this start-up; they are started below even when it fails half way.
   started_ = true;
   try {
-    FindLevelButtons();
     CheckLevelCount();
     RunStarsCounter();
     if (lerpToLastReached)
@@ -61,11 +66,6 @@ void Levels::Start() {
   }
   LayOutContent();
   StartButtons();
-}
-
-void Levels::FindLevelButtons() {
-  levels.clear();
-  for (Engine::GameObject* go : Utility::CommonUtil::FindObjectsOfTag("Level")) levels.emplace_back(go);
 }
 
 void Levels::CheckLevelCount() const {
@@ -124,7 +124,7 @@ void Levels::StartButtons() {
       Engine::Log::Error("Level on \"" + level.gameObject().Path() + "\": " + e.what());
     }
   };
-  // In name order first; then any button without the tag, which waits for this start-up too.
+  // In level order first; then any other button, which waits for this start-up too.
   for (const auto& ref : levels)
     if (Engine::GameObject* go = ref.get())
       if (Level* level = go->GetComponent<Level>(); level && level->waitingForController()) start(*level);
@@ -229,8 +229,10 @@ ENGINE_REGISTER(Levels) {
   type.Field("starsScore", &Levels::starsScore);
   type.Field("levels", &Levels::levels);
   type.Field("levelsContent", &Levels::levelsContent);
+  type.Field("levelTile", &Levels::levelTile);
   type.Field("onLockedLevelClick", &Levels::onLockedLevelClick);
   type.Routine("ScaleUpLevels", &Levels::ScaleUpLevels);
+  type.Check(&CheckLevelList);
 }
 
 }  // namespace Swatfall::Game

@@ -1,8 +1,8 @@
 #pragma once
-// The level selection screen's controller: finds the level buttons (tag "Level", sorted by name),
-// counts the collected stars up, pops the buttons up one by one on the first visit of a run,
-// scrolls the list to the last reached level, hides the buttons far from its own position and
-// opens the all-levels-completed dialog once. One per "Levels" scene.
+// The level selection screen's controller: makes one level button a catalogue entry from its
+// tile template when the screen loads (in catalogue order), counts the collected stars up, pops the buttons
+// up one by one on the first visit of a run, scrolls the list to the last reached level, hides the buttons
+// far from its own position and opens the all-levels-completed dialog once. One per "Levels" scene.
 #include <memory>
 #include <vector>
 
@@ -41,10 +41,13 @@ class Levels : public Engine::Component {
   std::shared_ptr<Engine::Sprite> starOff;
   /// The collected-stars counter; may be absent.
   Engine::Ref<Utility::ScoreCounter> starsScore;
-  /// Every level button, sorted by name; filled on the first frame.
+  /// Every level button, in level order; made when the screen loads.
   std::vector<Engine::Ref<Engine::GameObject>> levels;
   /// The scrolled panel holding the buttons; carries the follow-target mover of the glide.
   Engine::Ref<Engine::Transform> levelsContent;
+  /// One cell of the list and its button (a Level component on it or below it), copied once per
+  /// catalogue entry as "Cell-NN" with the button "Level-NN".
+  Engine::Ref<Engine::GameObject> levelTile;
   /// Authored answer to a tap on a locked level (the locked sound and dialog).
   Engine::EventList onLockedLevelClick;
 
@@ -56,6 +59,7 @@ class Levels : public Engine::Component {
   static inline bool levelsCompleted = false;
   static inline Engine::Ref<Levels> instance;
 
+  /// Claims the instance and builds the list from the catalogue.
   void Awake() override;
   /// The screen's start-up, then the start of every button it found.
   void Start() override;
@@ -74,7 +78,13 @@ class Levels : public Engine::Component {
   bool started() const { return started_; }
 
  private:
-  void FindLevelButtons();
+  /// One cell per catalogue entry under `levelsContent`, rows from the top (the last levels) to
+  /// the bottom (level 1 at the left), a short top row filled from the left with empty cells
+  /// after it; the list is then sized to its rows, its pivot kept as far above its bottom.
+  void BuildLevelList();
+  Engine::GameObject& AddCell(int id);
+  void AddSpareCell();
+  void FitContentToRows();
   void CheckLevelCount() const;
   void RunStarsCounter();
   void ScaleButtons();
