@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/content/Registry.hpp"
+#include "engine/core/GameObject.hpp"
 #include "engine/core/Runtime.hpp"
 #include "engine/platform/Application.hpp"
 #include "engine/platform/Log.hpp"

@@ -3,7 +3,9 @@
 #include <string>
 
 #include "engine/content/Registry.hpp"
+#include "engine/core/GameObject.hpp"
 #include "engine/core/Runtime.hpp"
+#include "engine/core/Transform.hpp"
 #include "engine/platform/Application.hpp"
 #include "engine/platform/Log.hpp"
 #include "game/paths/PathObject.hpp"

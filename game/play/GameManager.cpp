@@ -4,7 +4,9 @@
 #include <string>
 
 #include "engine/content/Registry.hpp"
+#include "engine/core/GameObject.hpp"
 #include "engine/core/Runtime.hpp"
+#include "engine/core/Transform.hpp"
 #include "engine/physics/Collider2D.hpp"
 #include "engine/physics/Physics2D.hpp"
 #include "engine/platform/Handheld.hpp"

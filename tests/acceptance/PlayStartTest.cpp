@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "acceptance/GameRun.hpp"
-#include "engine/core/GameObject.hpp"
+#include "engine/core/Transform.hpp"
 #include "engine/platform/Screen.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Text.hpp"

@@ -3,6 +3,7 @@
 #include "PathsFixture.hpp"
 #include "engine/anim/Animator.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/core/Transform.hpp"
 
 namespace PathsTest {
 namespace {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/GameObject.hpp"
 #include "engine/core/RectTransform.hpp"
 #include "engine/core/Runtime.hpp"
 #include "engine/driver/Driver.hpp"
