@@ -1,7 +1,5 @@
 // The picture of a level: read from the shipped content as the game reads it, drawn as SVG, and
 // the command's refusals.
-#include "game/paths/LevelPicture.hpp"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -9,6 +7,7 @@
 
 #include "engine/driver/App.hpp"
 #include "engine/driver/DriverTestSupport.hpp"
+#include "game/paths/LevelPicture.hpp"
 
 namespace Swatfall::Game {
 namespace {
@@ -66,7 +65,9 @@ TEST(LevelPicture, TheCommandWritesTheFileOrSaysWhyNot) {
     const char* error;
   } cases[] = {
       {{"--draw-level", "2", "--out", file}, 0, ""},
-      {{"--draw-level", "0", "--out", file}, 2, "--draw-level 0: level 0 is not in the catalogue (levels 1 to"},
+      {{"--draw-level", "0", "--out", file},
+       2,
+       "--draw-level 0: level 0 is not in the catalogue (levels 1 to"},
       {{"--draw-level", "2"}, 2, "--draw-level needs --out FILE.svg"},
       {{"--draw-level", "2", "--out", (dir.path / "level.png").string()}, 2, "the picture is written as SVG"},
       {{"--draw-level", "2", "--out", (dir.path / "no" / "such" / "level.svg").string()}, 2, "cannot write"},
