@@ -86,7 +86,9 @@ ENGINE_REGISTER(LevelsManager) {
   Engine::RegisterStruct<Level::Path>("LevelsManager.Level.Path")
       .Field("showContents", &Level::Path::showContents)
       .Field("value", &Level::Path::value)
-      .Field("pathObjects", &Level::Path::pathObjects);
+      .Field("pathObjects", &Level::Path::pathObjects)
+      .Field("shuffled", &Level::Path::shuffled)
+      .Field("speedScale", &Level::Path::speedScale);
   Engine::RegisterStruct<Level>("LevelsManager.Level")
       .Field("targets", &Level::targets)
       .Field("paths", &Level::paths)

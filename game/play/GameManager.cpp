@@ -142,6 +142,9 @@ Engine::Routine GameManager::Init() {
     if (!path) throw std::runtime_error("path template \"" + tpl.name() + "\" has no Path component");
     Paths::instance->paths.emplace_back(path);
     for (const auto& po : p.pathObjects) path->pathObjects.push_back(po);
+    if (p.shuffled) path->objectsOrder = Path::ObjectsOrder::SHUFFLED;
+    path->objectsSpeed *= p.speedScale;
+    path->objectsAnimatorSpeed *= p.speedScale;
     path->Run();
   }
   if (pathParent) {
