@@ -3,10 +3,15 @@
 // each. One catalogue lives for the whole run (it survives scene loads); it reads the stored
 // progress once, when it is created, and from then on the win and the game reset update the
 // records in memory and in the store side by side.
+#include <memory>
 #include <vector>
 
 #include "engine/core/Component.hpp"
 #include "engine/core/Object.hpp"
+
+namespace Engine {
+class Sprite;
+}
 
 namespace Swatfall::Utility {
 
@@ -52,6 +57,8 @@ class LevelsManager : public Engine::Component {
     int score = 0;
     int starsTimePeriod = 30;  // seconds per star period; a level lasts four periods
     int lives = 3;
+    /// The floor the level is played on; absent, the play screen keeps its own.
+    std::shared_ptr<Engine::Sprite> floor;
 
     /// The in-memory part of the game reset, nothing stored: no stars, no score, only level 1
     /// unlocked, and level 1 the last reached one.
