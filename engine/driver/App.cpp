@@ -9,20 +9,25 @@
 #include "engine/core/Runtime.hpp"
 #include "engine/driver/AppModules.hpp"
 #include "engine/driver/CommandLine.hpp"
+#include "engine/driver/ContentWatch.hpp"
 #include "engine/driver/Driver.hpp"
 #include "engine/driver/FrameLog.hpp"
 #include "engine/driver/LayoutCheck.hpp"
 #include "engine/driver/ScriptRunner.hpp"
 #include "engine/driver/StartReport.hpp"
 #include "engine/platform/Application.hpp"
+#include "engine/platform/FileWatcher.hpp"
 #include "engine/platform/Handheld.hpp"
 #include "engine/platform/Host.hpp"
 #include "engine/platform/Input.hpp"
 #include "engine/platform/Random.hpp"
 #include "engine/platform/RealClock.hpp"
 #include "engine/platform/Screen.hpp"
+#include "engine/platform/StoreNotice.hpp"
+#include "engine/platform/Termination.hpp"
 #include "engine/render/Window.hpp"
 #include "engine/time/Time.hpp"
+#include "engine/ui/StoreNoticeView.hpp"
 
 namespace Engine {
 
@@ -64,7 +69,9 @@ App::App(AppOptions options, std::ostream& out, std::ostream& err)
 App::~App() {
   // The driver listens to the runtime; the runtime's objects may still use prefs and SDL; the
   // window must let go of the render system's graphics before they go.
+  StoreNotice::SetDisplay(nullptr);
   driver_.reset();
+  watch_.reset();
   if (window_) window_->AttachGraphics(nullptr);
   runtime_.reset();
   window_.reset();
@@ -106,7 +113,19 @@ int App::Start() {
         [this](const std::string& f, std::string* e) { return SaveScreenshot(f, e); });
   }
   if (!AddSystems(&why) || !LoadFirstScene(&why) || !RunStartHooks(&why)) return Fail(why);
+  if (options_.watch) StartWatching();
   return 0;
+}
+
+void App::StartWatching() {
+  auto watcher = std::make_unique<FileWatcher>(options_.content);
+  if (!watcher->watching()) {
+    Log::Warning("--watch: this platform cannot watch files; the content is read once");
+    return;
+  }
+  Log::Info("watching \"" + options_.content.string() + "\" for changes (" +
+            (watcher->notified() ? "notified" : "by modification times") + ")");
+  watch_ = std::make_unique<ContentWatch>(*runtime_, options_.content, std::move(watcher));
 }
 
 bool App::StartPlatform(std::string* error) {
@@ -160,6 +179,8 @@ bool App::AddSystems(std::string* error) {
   if (!AppModules::AddRender(*this, error)) return false;
   // Before the first scene, so its objects find the ad services from Awake on.
   AppModules::AddHouseAds(*this);
+  // A store that cannot keep progress (found at Open, or at any save from now on) says so.
+  StoreNotice::SetDisplay([this](const std::string& message) { StoreNoticeView::Show(*runtime_, message); });
   return true;
 }
 
@@ -191,7 +212,8 @@ bool App::RunStartHooks(std::string* error) {
 }
 
 bool App::Frame() {
-  if (Application::quitRequested()) return false;
+  if (Application::quitRequested() || Termination::requested()) return false;
+  if (watch_) watch_->Poll();
   FrameLog::FrameBegins(runtime_->activeScene().name());
   if (window_) {
     // Closing the window asks the application to quit.
@@ -203,7 +225,7 @@ bool App::Frame() {
   runtime_->Frame(seconds);
   if (window_) StartReport::AfterDrawnFrame();
   if (!window_ && options_.realtime) PaceToWallClock(seconds);
-  return !Application::quitRequested();
+  return !Application::quitRequested() && !Termination::requested();
 }
 
 void App::PaceToWallClock(double frameSeconds) {
@@ -306,13 +328,21 @@ int RunApp(const std::vector<std::string>& args, std::ostream& out, std::ostream
 }
 
 int RunApp(int argc, char** argv) {
+  // Before SDL starts, which then leaves these signals to us.
+  Termination::Install();
   std::vector<std::string> args(argv, argv + argc);
+  int status = 1;
   try {
-    return RunApp(args, std::cout, std::cerr);
+    status = RunApp(args, std::cout, std::cerr);
   } catch (const std::exception& e) {
     std::cerr << "swatfall: internal error: " << e.what() << "\n";
-    return 1;
   }
+  if (const int signal = Termination::requestedBy()) {
+    std::cerr << "swatfall: stopped by " << Termination::NameOf(signal) << std::endl;
+    std::cout.flush();
+    return Termination::EndAsAsked();
+  }
+  return status;
 }
 
 }  // namespace Engine
