@@ -1,7 +1,5 @@
 // The picture of a level: read from the shipped content as the game reads it, drawn as SVG, and
 // the command's refusals.
-#include "game/paths/LevelPicture.hpp"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -9,6 +7,7 @@
 
 #include "engine/driver/App.hpp"
 #include "engine/driver/DriverTestSupport.hpp"
+#include "game/paths/LevelPicture.hpp"
 
 namespace Swatfall::Game {
 namespace {
@@ -45,6 +44,9 @@ TEST(LevelPicture, ReadsTheLevelsPathsCreaturesAndFloor) {
   EXPECT_NEAR(loop.points.back().x, 7.0f, 0.05f);
   EXPECT_NEAR(loop.points.back().y, -3.0f, 0.05f);
   EXPECT_EQ(p.floor.filename(), "ground.svg");
+  LevelPicture deck;
+  ASSERT_TRUE(ReadLevelPicture(SWATFALL_SOURCE_CONTENT, 31, deck, &error)) << error;
+  EXPECT_EQ(deck.floor.filename(), "ground_deck.svg") << "a level with a floor of its own is drawn on it";
 
   const std::string svg = LevelPictureSvg(p);
   EXPECT_EQ(svg.rfind("<svg", 0), 0u);
@@ -66,7 +68,9 @@ TEST(LevelPicture, TheCommandWritesTheFileOrSaysWhyNot) {
     const char* error;
   } cases[] = {
       {{"--draw-level", "2", "--out", file}, 0, ""},
-      {{"--draw-level", "0", "--out", file}, 2, "--draw-level 0: level 0 is not in the catalogue (levels 1 to"},
+      {{"--draw-level", "0", "--out", file},
+       2,
+       "--draw-level 0: level 0 is not in the catalogue (levels 1 to"},
       {{"--draw-level", "2"}, 2, "--draw-level needs --out FILE.svg"},
       {{"--draw-level", "2", "--out", (dir.path / "level.png").string()}, 2, "the picture is written as SVG"},
       {{"--draw-level", "2", "--out", (dir.path / "no" / "such" / "level.svg").string()}, 2, "cannot write"},
