@@ -159,6 +159,7 @@ bool App::AddSystems(std::string* error) {
   if (!AppModules::AddRender(*this, error)) return false;
   // Before the first scene, so its objects find the ad services from Awake on.
   AppModules::AddHouseAds(*this);
+  AppModules::AddSaveNotice(*this);
   return true;
 }
 

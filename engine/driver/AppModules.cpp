@@ -11,6 +11,7 @@
 #include "engine/render/Window.hpp"
 #include "engine/render/backend/Graphics.hpp"
 #include "engine/ui/HouseAds.hpp"
+#include "engine/ui/SaveNotice.hpp"
 #include "engine/ui/UiInputSystem.hpp"
 
 namespace Engine::AppModules {
@@ -18,6 +19,8 @@ namespace Engine::AppModules {
 void AddHouseAds(App& app) { Engine::AddHouseAds(app.runtime()); }
 
 void AddUiInput(App& app) { UiInputSystem::Install(app.runtime()); }
+
+void AddSaveNotice(App& app) { SaveNotice::Install(app.runtime()); }
 
 void AddPhysics(App& app) { app.runtime().AddSystem(std::make_unique<PhysicsSystem>(app.runtime())); }
 

@@ -13,6 +13,7 @@
 #include "engine/platform/FileDescriptor.hpp"
 #include "engine/platform/Host.hpp"
 #include "engine/platform/Log.hpp"
+#include "engine/platform/SaveTrouble.hpp"
 
 namespace Engine {
 
@@ -365,7 +366,9 @@ bool PrefsStore::Save() {
   if (readOnly_) return false;
   const fs::path file = filePath();
   const auto fail = [](const fs::path& path, const char* what, int err) {
-    Log::Error("PlayerPrefs: cannot " + std::string(what) + " " + path.string() + ": " + ErrnoText(err));
+    // The player is told once, in the game, as well as the log.
+    SaveTrouble::Report("PlayerPrefs: cannot " + std::string(what) + " " + path.string() + ": " +
+                        ErrnoText(err));
     return false;
   };
 

@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <emscripten.h>
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "engine/platform/Host.hpp"
 #include "engine/platform/Log.hpp"
 #include "engine/platform/PlayerPrefs.hpp"
+#include "engine/platform/SaveTrouble.hpp"
 
 namespace Engine::Host {
 
@@ -90,6 +92,17 @@ EMSCRIPTEN_KEEPALIVE void swatfall_page_resized(int width, int height) {
       return;
     }
   }
+}
+
+// The browser would not keep a save (storage blocked, full or gone): the player is told once.
+EMSCRIPTEN_KEEPALIVE void swatfall_page_save_failed(const char* why) {
+  Engine::SaveTrouble::Report(std::string("Page: ") + why);
+}
+
+// Another tab takes the store over: what is not saved yet is saved now (page.js then waits for
+// the write to reach the browser's storage before letting go).
+EMSCRIPTEN_KEEPALIVE void swatfall_page_flush() {
+  if (Engine::PrefsStore* store = Engine::PlayerPrefs::store(); store && store->dirty()) store->Save();
 }
 
 // The browser's back navigation is the back key, the same key event a desktop's Escape makes.
