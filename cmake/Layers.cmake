@@ -6,7 +6,7 @@
 #   core   engine/core, engine/time, engine/content          (no SDL, no platform layer)
 #   engine all of engine/                                    (SDL, Box2D; never game code)
 #   game   game/, utility/, ads/, the engine but its driver  (the driver only through
-#          its extension points: App, AppOptions, Driver and what they include)
+#          its extension points: App, AppOptions, Driver, LayoutCheck and what they include)
 
 function(swatfall_layer_view layer)
   set(root ${CMAKE_BINARY_DIR}/layers/${layer})
@@ -26,7 +26,9 @@ swatfall_layer_view(game game utility ads
   engine/core engine/time engine/content engine/physics engine/render engine/ui engine/anim
   engine/audio engine/platform
   engine/driver/App.hpp engine/driver/AppOptions.hpp engine/driver/Driver.hpp
-  engine/driver/EventWriter.hpp)
+  engine/driver/EventWriter.hpp
+  # The layout check learns from the game which states a scene has and which dialog is open.
+  engine/driver/LayoutCheck.hpp)
 
 set(SWATFALL_CORE_SOURCES)
 foreach(dir ${SWATFALL_CORE_DIRS})

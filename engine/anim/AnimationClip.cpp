@@ -183,7 +183,8 @@ bool ReadVectorValue(const json& v, AnimationCurve& c, AnimationKey& k, int& dim
   bool numberOk = c.property != AnimationProperty::Position;
   if (v.is_number() && numberOk) {
     dims = 1;
-    k.value[0] = k.value[1] = k.value[2] = v.get<float>();
+    if (!ReadAuthoredFloat(v, k.value[0], ctx, p)) return false;
+    k.value[1] = k.value[2] = k.value[0];
     return true;
   }
   bool sizeOk =
@@ -197,7 +198,8 @@ bool ReadVectorValue(const json& v, AnimationCurve& c, AnimationKey& k, int& dim
     return false;
   }
   dims = static_cast<int>(v.size());
-  for (size_t i = 0; i < v.size(); ++i) k.value[i] = v[i].get<float>();
+  for (size_t i = 0; i < v.size(); ++i)
+    if (!ReadAuthoredFloat(v[i], k.value[i], ctx, p + "/" + std::to_string(i))) return false;
   return true;
 }
 
@@ -243,8 +245,7 @@ bool ReadKeyValue(const json& v, AnimationCurve& c, AnimationKey& k, int& dims, 
         ctx.Error(p, c.PropertyName() + " keys take a number, got " + JsonPreview(v));
         return false;
       }
-      k.value[0] = v.get<float>();
-      return true;
+      return ReadAuthoredFloat(v, k.value[0], ctx, p);
     case AnimationProperty::Active:
     case AnimationProperty::FieldBool:
       if (!v.is_boolean()) {
@@ -331,9 +332,11 @@ bool ReadEventArg(const json& a, CallArg& out, LoadContext& ctx, const std::stri
     out = a.get<bool>();
   else if (a.is_number_integer())
     out = a.get<int>();
-  else if (a.is_number())
-    out = a.get<float>();
-  else if (a.is_string())
+  else if (a.is_number()) {
+    float v = 0.0f;
+    if (!ReadAuthoredFloat(a, v, ctx, p)) return false;
+    out = v;
+  } else if (a.is_string())
     out = a.get<std::string>();
   else {
     ctx.Error(p, "an event argument is a bool, number or string, got " + JsonTypeName(a));
@@ -385,7 +388,7 @@ bool AnimationClip::Read(const json& j, AnimationClip& out, LoadContext& ctx, co
     ctx.Error(p + "/length", "a clip needs a \"length\" in seconds, above 0");
     return false;
   }
-  out.length = j["length"].get<float>();
+  if (!ReadAuthoredFloat(j["length"], out.length, ctx, p + "/length")) return false;
   if (j.contains("loop")) {
     if (j["loop"].is_boolean())
       out.loop = j["loop"].get<bool>();

@@ -91,8 +91,7 @@ class ControllerReader {
         return true;
       case AnimatorParameterType::Float:
         if (!d.is_number()) break;
-        param.defaultValue = d.get<float>();
-        return true;
+        return ReadAuthoredFloat(d, param.defaultValue, ctx_, p);
       case AnimatorParameterType::Int:
         if (!d.is_number_integer()) break;
         param.defaultValue = static_cast<float>(d.get<int>());
@@ -148,7 +147,7 @@ class ControllerReader {
     }
     if (j.contains("speed")) {
       if (j["speed"].is_number() && j["speed"].get<float>() >= 0.0f)
-        s.speed = j["speed"].get<float>();
+        ReadAuthoredFloat(j["speed"], s.speed, ctx_, p + "/speed");
       else
         ctx_.Error(p + "/speed", "a state speed is a number of at least 0, got " + JsonPreview(j["speed"]));
     }
@@ -271,7 +270,8 @@ class ControllerReader {
       return ctx_.Error(p, "a transition from Any has no clip to time: use conditions");
     if (c_.states_[t.from].clip < 0)
       return ctx_.Error(p, "state \"" + c_.states_[t.from].name + "\" plays no clip, so it has no exit time");
-    t.exitTime = j.get<float>();
+    float at = 0.0f;
+    if (ReadAuthoredFloat(j, at, ctx_, p)) t.exitTime = at;
   }
 
   void ReadConditions(const json& j, AnimatorTransition& t, const std::string& p) {
@@ -330,8 +330,7 @@ class ControllerReader {
       case AnimatorParameterType::Float:
         if ((k == "greater" || k == "less") && j[key].is_number()) {
           c.mode = k == "greater" ? AnimatorCondition::Mode::Greater : AnimatorCondition::Mode::Less;
-          c.threshold = j[key].get<float>();
-          return true;
+          return ReadAuthoredFloat(j[key], c.threshold, ctx_, kp);
         }
         ctx_.Error(kp, "float \"" + param.name + "\" is tested with \"greater\" or \"less\" and a number");
         return false;

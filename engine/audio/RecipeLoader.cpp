@@ -313,6 +313,8 @@ void ParseEffect(const json& root, SoundRecipe& recipe) {
     Fail("/layers", "expected a list of layers, got " + Shown(layers));
   for (size_t i = 0; i < layers.size(); ++i) {
     std::string at = Child("/layers", i);
+    if (i >= static_cast<size_t>(RecipeLoader::kMaxLayers))
+      Fail(at, "more than " + std::to_string(RecipeLoader::kMaxLayers) + " layers in one sound");
     CheckKeys(layers[i], at, {kTimbreKeys, kNoteKeys, {"volume", "start"}});
     LayerSpec desc = base;
     ReadLayerFields(layers[i], at, desc);
@@ -368,6 +370,9 @@ float ParseTrack(const json& track, const std::string& pointer,
   ReadNumber(track, pointer, "pan", {-1.0f, 1.0f}, layer.timbre.pan);
   ReadNumber(track, pointer, "start", {0.0f, 4096.0f}, start);
   int repeat = ReadInteger(track, pointer, "repeat", 1, 256, 1);
+  if (notes.words.size() * static_cast<size_t>(repeat) > static_cast<size_t>(RecipeLoader::kMaxNotes))
+    Fail(pointer, "plays " + std::to_string(notes.words.size()) + " notes " + std::to_string(repeat) +
+                      " times; at most " + std::to_string(RecipeLoader::kMaxNotes) + " notes make one sound");
   layer.timbre.volume *= volume;
   float at = start * beat;
   for (int r = 0; r < repeat; ++r) at = PlaceNotes(notes, at, step * beat, beat, layer.notes);
@@ -385,6 +390,9 @@ void ParseMusic(const json& root, SoundRecipe& recipe) {
     Fail("/tracks", "expected a list of tracks, got " + Shown(tracks));
   float beats = 0.0f;
   for (size_t i = 0; i < tracks.size(); ++i) {
+    if (i >= static_cast<size_t>(RecipeLoader::kMaxLayers))
+      Fail(Child("/tracks", i),
+           "more than " + std::to_string(RecipeLoader::kMaxLayers) + " tracks in one sound");
     beats = std::max(beats, ParseTrack(tracks[i], Child("/tracks", i), instruments, beat, recipe));
   }
   ReadNumber(root, "", "length", {0.25f, 4096.0f}, beats);
@@ -392,6 +400,23 @@ void ParseMusic(const json& root, SoundRecipe& recipe) {
 }
 
 // --- whole recipe --------------------------------------------------------------------------
+
+void CheckWork(const SoundRecipe& recipe) {
+  size_t notes = 0;
+  double voiceSeconds = 0.0;
+  for (size_t l = 0; l < recipe.layers.size(); ++l) {
+    const SynthLayer& layer = recipe.layers[l];
+    notes += layer.notes.size();
+    for (const SynthNote& n : layer.notes) voiceSeconds += n.length + layer.timbre.release;
+    const std::string at = Child(recipe.music ? "/tracks" : "/layers", l);
+    if (notes > static_cast<size_t>(RecipeLoader::kMaxNotes))
+      Fail(at, "brings the sound to more than " + std::to_string(RecipeLoader::kMaxNotes) + " notes");
+    if (voiceSeconds > RecipeLoader::kMaxVoiceSeconds)
+      Fail(at, "brings the notes of the sound to " + FormatNumber(voiceSeconds) +
+                   " s of voice together; at most " + FormatNumber(RecipeLoader::kMaxVoiceSeconds) +
+                   " s are made for one sound");
+  }
+}
 
 void ParseRoot(const json& root, SoundRecipe& recipe) {
   if (!root.is_object()) Fail("", "expected an object, got " + Shown(root));
@@ -415,6 +440,7 @@ void ParseRoot(const json& root, SoundRecipe& recipe) {
                  FormatNumber(RecipeLoader::kMaxLength) + " s are allowed");
   }
   if (recipe.length <= 0.0f) Fail("", "the sound has no length");
+  CheckWork(recipe);
 }
 
 }  // namespace

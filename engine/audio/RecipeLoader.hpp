@@ -28,6 +28,13 @@ namespace Engine {
 class RecipeLoader {
  public:
   static constexpr float kMaxLength = 120.0f;  ///< seconds; longer is surely a typo (bpm 1, say)
+  /// The work of making a sound grows with its layers and their notes, each note a voice
+  /// rendered for as long as it sounds; the length alone bounds none of that. The shipped music
+  /// has 7 tracks and about 2,000 notes.
+  static constexpr int kMaxLayers = 64;
+  static constexpr int kMaxNotes = 20000;
+  /// Seconds of voice over all notes (each note's length and release, summed).
+  static constexpr float kMaxVoiceSeconds = 4000.0f;
 
   RecipeLoader() = delete;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "engine/content/JsonText.hpp"
 #include "engine/content/Registry.hpp"
@@ -21,7 +22,22 @@ std::vector<AssetDatabase::AssetKind>& Kinds() {
   static std::vector<AssetDatabase::AssetKind> kinds;
   return kinds;
 }
+// Budgets of one scene or template file, counted through every template it uses: a template
+// instance is a full copy of the template's tree, so a few small files that use each other
+// twice over would otherwise expand to billions of objects, and a chain of templates would nest
+// (and recurse while loading) without end. The largest shipped scene holds a few hundred objects
+// and nests about ten deep.
+/// Deepest object nesting, whole templates included.
 constexpr int kMaxDepth = 64;
+/// Deepest nesting while a template first loads, counted from the root of the file that uses
+/// it: bounds the recursion of loading. Looser than kMaxDepth, since a template found too deep
+/// where it is used is that use's fault, not the template's, once its own depth is known.
+constexpr int kMaxLoadDepth = 4 * kMaxDepth;
+/// Most templates being loaded inside one another at once (a template whose root is an instance
+/// of another adds no depth, but still one more file to load first).
+constexpr int kMaxTemplateChain = 64;
+/// Most objects one scene or template may expand to.
+constexpr int kMaxObjects = 20000;
 
 bool SafeName(std::string_view name) {
   if (name.empty() || name.front() == '/' || name.find('\\') != std::string_view::npos) return false;
@@ -138,15 +154,16 @@ void AssetDatabase::ReadTransform(GameObject& go, const json& j, LoadContext& ct
     } else if (k == "rotation") {
       Vector3 e = t.localEulerAngles();
       if (v.is_number())
-        e.z = v.get<float>();
+        Codec<float>::Read(v, e.z, ctx, kp);
       else
         Codec<Vector3>::Read(v, e, ctx, kp);
       t.SetLocalEulerAngles(e);
     } else if (k == "scale") {
       Vector3 s = t.localScale();
-      if (v.is_number())
-        s = {v.get<float>(), v.get<float>(), 1.0f};
-      else {
+      if (v.is_number()) {
+        float uniform = s.x;
+        if (ReadAuthoredFloat(v, uniform, ctx, kp)) s = {uniform, uniform, 1.0f};
+      } else {
         s.z = 1.0f;
         Codec<Vector3>::Read(v, s, ctx, kp);
       }
@@ -308,12 +325,25 @@ void AssetDatabase::ReadObjectBody(GameObject& go, const json& j, LoadContext& c
   }
 }
 
+bool AssetDatabase::Spend(int objects, int deepest, LoadContext& ctx, const std::string& p,
+                          const std::string& through) {
+  if (deepest > kMaxDepth || budget_.depthBase + deepest > kMaxLoadDepth) {
+    ctx.Error(p, "objects nested deeper than " + std::to_string(kMaxDepth) + " levels" + through);
+    return false;
+  }
+  if (budget_.overspent) return false;  // one fault per file, not one per object after it
+  if (objects > kMaxObjects - budget_.objects) {
+    ctx.Error(p, "more than " + std::to_string(kMaxObjects) + " objects in one file" + through);
+    budget_.overspent = true;
+    return false;
+  }
+  budget_.objects += objects;
+  budget_.deepest = std::max(budget_.deepest, deepest);
+  return true;
+}
+
 std::unique_ptr<GameObject> AssetDatabase::BuildObject(const json& j, LoadContext& ctx, const std::string& p,
                                                        int depth) {
-  if (depth > kMaxDepth) {
-    ctx.Error(p, "objects nested deeper than " + std::to_string(kMaxDepth) + " levels");
-    return nullptr;
-  }
   if (!j.is_object()) {
     ctx.Error(p, "expected an object, got " + detail::JsonTypeName(j));
     return nullptr;
@@ -325,10 +355,17 @@ std::unique_ptr<GameObject> AssetDatabase::BuildObject(const json& j, LoadContex
       ctx.Error(p + "/template", "expected a template name");
       return nullptr;
     }
-    GameObject* t = Template(j["template"].get<std::string>(), ctx, p + "/template");
+    const std::string name = j["template"].get<std::string>();
+    nextTemplateBase_ = budget_.depthBase + depth;  // a template loaded now counts from here
+    GameObject* t = Template(name, ctx, p + "/template");
+    nextTemplateBase_ = 0;
     if (!t) return nullptr;
+    const TemplateSize size = templateSizes_[t];
+    if (!Spend(size.objects, depth + size.depth, ctx, p + "/template", " (with template \"" + name + "\")"))
+      return nullptr;
     go = CloneTree(runtime_, *t);
   } else {
+    if (!Spend(1, depth, ctx, p, "")) return nullptr;
     std::string name = "GameObject";
     if (j.contains("name")) Codec<std::string>::Read(j["name"], name, ctx, p + "/name");
     bool rect = j.contains("rect");
@@ -342,6 +379,29 @@ std::unique_ptr<GameObject> AssetDatabase::BuildObject(const json& j, LoadContex
   }
   ReadObjectBody(*go, j, ctx, p, depth, isInstance);
   return go;
+}
+
+void AssetDatabase::BuildUnpacked(const json& j, LoadContext& ctx, const std::string& p,
+                                  std::vector<std::unique_ptr<GameObject>>& roots) {
+  bool unpack = false;
+  Codec<bool>::Read(j["unpack"], unpack, ctx, p + "/unpack");
+  if (!j.contains("template"))
+    return ctx.Error(p + "/unpack",
+                     "\"unpack\" places the objects of a template: name one with \"template\"");
+  json instance = json::object();
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    if (it.key() == "unpack") continue;
+    if (unpack && it.key() != "template" && it.key() != "overrides") {
+      ctx.Error(p + "/" + it.key(), "an unpacked template places only its children: \"" + it.key() +
+                                        "\" belongs in its overrides or in an object of its own");
+      continue;
+    }
+    instance[it.key()] = it.value();
+  }
+  auto group = BuildObject(instance, ctx, p, 0);
+  if (!group) return;
+  if (!unpack) return roots.push_back(std::move(group));
+  for (auto& child : group->ReleaseChildrenNoNotify()) roots.push_back(std::move(child));
 }
 
 std::vector<std::unique_ptr<GameObject>> AssetDatabase::BuildScene(std::string_view name,
@@ -360,6 +420,7 @@ std::vector<std::unique_ptr<GameObject>> AssetDatabase::BuildScene(std::string_v
     ctx.Error("", err);
     return roots;
   }
+  budget_ = {};
   if (!j.is_object() || !j.contains("objects") || !j["objects"].is_array()) {
     ctx.Error("", "a scene is an object with an \"objects\" list");
     return roots;
@@ -368,9 +429,13 @@ std::vector<std::unique_ptr<GameObject>> AssetDatabase::BuildScene(std::string_v
     if (it.key() != "objects" && it.key() != "name")
       ctx.Error("/" + it.key(), "unknown scene key \"" + it.key() + "\"");
   const json& objs = j["objects"];
-  for (size_t i = 0; i < objs.size(); ++i)
-    if (auto go = BuildObject(objs[i], ctx, "/objects/" + std::to_string(i), 0))
+  for (size_t i = 0; i < objs.size(); ++i) {
+    const std::string op = "/objects/" + std::to_string(i);
+    if (objs[i].is_object() && objs[i].contains("unpack"))
+      BuildUnpacked(objs[i], ctx, op, roots);
+    else if (auto go = BuildObject(objs[i], ctx, op, 0))
       roots.push_back(std::move(go));
+  }
   std::vector<GameObject*> raw;
   for (auto& r : roots) raw.push_back(r.get());
   ctx.ResolveDeferred([&](const std::string& path) { return FindPath(raw, path, false); });
@@ -411,9 +476,17 @@ GameObject* AssetDatabase::LoadTemplate(const std::string& name, std::string* mi
     *missing = "no template \"" + name + "\" (templates/" + name + ".json)";
     return nullptr;
   }
-  loadingTemplates_.push_back(name);
   ContentErrors errs;
   LoadContext ctx(RelativeName(file), this, &errs);
+  if (loadingTemplates_.size() >= static_cast<size_t>(kMaxTemplateChain)) {
+    // Refused before reading: each file of the chain would load the next inside itself.
+    ctx.Error("", "templates used inside one another more than " + std::to_string(kMaxTemplateChain) +
+                      " deep (from \"" + loadingTemplates_.front() + "\")");
+    brokenTemplates_[name] = std::move(errs);
+    return nullptr;
+  }
+  loadingTemplates_.push_back(name);
+  const BuildBudget outer = std::exchange(budget_, {std::exchange(nextTemplateBase_, 0)});
   json j;
   std::string err;
   std::unique_ptr<GameObject> root;
@@ -426,6 +499,7 @@ GameObject* AssetDatabase::LoadTemplate(const std::string& name, std::string* mi
     ctx.ResolveDeferred([&](const std::string& path) { return FindPath(raw, path, false); });
   }
   loadingTemplates_.pop_back();
+  const BuildBudget spent = std::exchange(budget_, outer);
   if (!errs.empty() || !root) {
     if (errs.empty()) errs.push_back({RelativeName(file), "", "template \"" + name + "\" is empty"});
     brokenTemplates_[name] = std::move(errs);
@@ -433,6 +507,7 @@ GameObject* AssetDatabase::LoadTemplate(const std::string& name, std::string* mi
   }
   root->MarkAsTemplate();
   GameObject* out = root.get();
+  templateSizes_[out] = {spent.objects, spent.deepest};
   templates_[name] = std::move(root);
   return out;
 }
@@ -457,20 +532,46 @@ void AssetDatabase::CheckSettings(const json& j, const std::string& file, Conten
   }
 }
 
+void AssetDatabase::ForEachFile(const std::string& folder, const std::vector<std::string>& extensions,
+                                ContentErrors& errors,
+                                const std::function<void(const fs::path&, const std::string&)>& visit) {
+  const fs::path dir = root_ / folder;
+  std::error_code ec;
+  if (!fs::is_directory(dir, ec)) return;
+  // The error-code forms throughout: a link that loops or leads nowhere is one fault of that
+  // file, and the walk goes on past it.
+  fs::recursive_directory_iterator it(dir, ec), end;
+  if (ec) return errors.push_back({RelativeName(dir), "", "cannot be read: " + ec.message()});
+  for (; it != end; it.increment(ec)) {
+    if (ec) {
+      errors.push_back({RelativeName(dir), "", "cannot be read: " + ec.message()});
+      break;
+    }
+    const fs::path& file = it->path();
+    if (std::find(extensions.begin(), extensions.end(), file.extension().string()) == extensions.end())
+      continue;
+    std::error_code sec;
+    const fs::file_status status = fs::status(file, sec);
+    if (sec || !fs::is_regular_file(status)) {
+      if (!fs::is_directory(status))
+        errors.push_back({RelativeName(file), "",
+                          "cannot be read: " + (sec ? sec.message() : std::string("not a regular file"))});
+      continue;
+    }
+    visit(file, file.lexically_relative(dir).replace_extension().generic_string());
+  }
+}
+
 ContentErrors AssetDatabase::CheckAll() {
   ContentErrors errors;
   SetFullChecks(true);
   for (const auto& s : SceneNames()) BuildScene(s, errors);
   std::error_code ec;
-  fs::path tdir = root_ / "templates";
-  if (fs::is_directory(tdir, ec))
-    for (auto& e : fs::recursive_directory_iterator(tdir, ec)) {
-      if (e.path().extension() != ".json") continue;
-      std::string name = fs::relative(e.path(), tdir).replace_extension().generic_string();
-      std::string missing;
-      if (LoadTemplate(name, &missing)) continue;
-      if (auto it = brokenTemplates_.find(name); it != brokenTemplates_.end()) AddUnique(errors, it->second);
-    }
+  ForEachFile("templates", {".json"}, errors, [&](const fs::path&, const std::string& name) {
+    std::string missing;
+    if (LoadTemplate(name, &missing)) return;
+    if (auto it = brokenTemplates_.find(name); it != brokenTemplates_.end()) AddUnique(errors, it->second);
+  });
   fs::path settingsFile = root_ / "settings.json";
   if (fs::exists(settingsFile, ec)) {
     json j;
@@ -480,17 +581,11 @@ ContentErrors AssetDatabase::CheckAll() {
     else
       CheckSettings(j, RelativeName(settingsFile), errors);
   }
-  for (const auto& k : Kinds()) {
-    fs::path dir = root_ / k.folder;
-    if (!fs::is_directory(dir, ec)) continue;
-    for (auto& e : fs::recursive_directory_iterator(dir, ec)) {
-      std::string ext = e.path().extension().string();
-      if (std::find(k.extensions.begin(), k.extensions.end(), ext) == k.extensions.end()) continue;
-      std::string name = fs::relative(e.path(), dir).replace_extension().generic_string();
+  for (const auto& k : Kinds())
+    ForEachFile(k.folder, k.extensions, errors, [&](const fs::path& file, const std::string& name) {
       std::string err;
-      if (!k.check(*this, name, &err)) errors.push_back({RelativeName(e.path()), "", err});
-    }
-  }
+      if (!k.check(*this, name, &err)) errors.push_back({RelativeName(file), "", err});
+    });
   return errors;
 }
 

@@ -99,13 +99,41 @@ class AssetDatabase {
  private:
   struct ObjectBuild;
   std::unique_ptr<GameObject> BuildObject(const json& j, LoadContext& ctx, const std::string& p, int depth);
+  /// A scene's {"template": ..., "unpack": true, "overrides": ...}: the instance's children
+  /// become roots of the scene, in order (the objects every scene shares).
+  void BuildUnpacked(const json& j, LoadContext& ctx, const std::string& p,
+                     std::vector<std::unique_ptr<GameObject>>& roots);
   void ReadObjectBody(GameObject& go, const json& j, LoadContext& ctx, const std::string& p, int depth,
                       bool isInstance);
   void ReadTransform(GameObject& go, const json& j, LoadContext& ctx, const std::string& p);
   void ReadComponent(GameObject& go, const json& j, LoadContext& ctx, const std::string& p);
   void ApplyOverrides(GameObject& go, const json& j, LoadContext& ctx, const std::string& p);
+  /// Calls `visit(file, name)` for every regular file of `folder` (recursively) with one of
+  /// `extensions`; what cannot be read (a link loop, a dangling link) is a fault of its own.
+  void ForEachFile(const std::string& folder, const std::vector<std::string>& extensions,
+                   ContentErrors& errors,
+                   const std::function<void(const std::filesystem::path&, const std::string&)>& visit);
+
+  // What the file being built has spent of its budgets, and the depth its root sits at when it
+  // is a template loaded from inside another file.
+  struct BuildBudget {
+    int depthBase = 0;
+    int objects = 0;
+    int deepest = 0;  // below the file's root
+    bool overspent = false;
+  };
+  struct TemplateSize {
+    int objects = 0;
+    int depth = 0;
+  };
+  /// Counts `objects` more, reaching `deepest` below the file's root; false (and a fault at `p`,
+  /// `through` naming the template responsible) when that breaks a budget.
+  bool Spend(int objects, int deepest, LoadContext& ctx, const std::string& p, const std::string& through);
 
   Runtime& runtime_;
+  BuildBudget budget_;
+  int nextTemplateBase_ = 0;  // depth of the instance whose template is about to load
+  std::unordered_map<const GameObject*, TemplateSize> templateSizes_;
   std::filesystem::path root_;
   std::map<std::string, std::unique_ptr<GameObject>> templates_;
   GameObject* LoadTemplate(const std::string& name, std::string* missing);

@@ -123,6 +123,20 @@ void LoadContext::ResolveDeferred(const std::function<GameObject*(const std::str
   for (auto& check : checks) check(*this);
 }
 
+bool ReadAuthoredFloat(const json& j, float& out, LoadContext& ctx, const std::string& p) {
+  if (!j.is_number()) {
+    ctx.Error(p, "expected a number, got " + detail::JsonTypeName(j));
+    return false;
+  }
+  const double v = j.get<double>();
+  if (!(std::fabs(v) <= kMaxAuthoredMagnitude)) {
+    ctx.Error(p, "number out of range: " + JsonPreview(j) + " (authored numbers lie within -1e6 to 1e6)");
+    return false;
+  }
+  out = static_cast<float>(v);
+  return true;
+}
+
 bool ReadFloats(const json& j, float* out, int n, LoadContext& ctx, const std::string& p, int minCount) {
   if (!j.is_array() || static_cast<int>(j.size()) < minCount || static_cast<int>(j.size()) > n) {
     ctx.Error(p, "expected a list of " + std::to_string(minCount) +
@@ -130,17 +144,10 @@ bool ReadFloats(const json& j, float* out, int n, LoadContext& ctx, const std::s
                      (j.is_array() ? std::to_string(j.size()) + " values" : detail::JsonTypeName(j)));
     return false;
   }
-  for (size_t i = 0; i < j.size(); ++i) {
-    if (!j[i].is_number()) {
-      ctx.Error(p + "/" + std::to_string(i), "expected a number, got " + detail::JsonTypeName(j[i]));
-      return false;
-    }
-    out[i] = j[i].get<float>();
-    if (!std::isfinite(out[i])) {
-      ctx.Error(p + "/" + std::to_string(i), "number out of range: " + JsonPreview(j[i]));
-      return false;
-    }
-  }
+  float read[4] = {};
+  for (size_t i = 0; i < j.size(); ++i)
+    if (!ReadAuthoredFloat(j[i], read[i], ctx, p + "/" + std::to_string(i))) return false;
+  std::copy(read, read + j.size(), out);
   return true;
 }
 

@@ -125,14 +125,14 @@ struct Codec<int> {
   static void Remap(int&, const CloneMap&) {}
 };
 
+/// Reads a number within +-kMaxAuthoredMagnitude; false, with a fault at `p`, otherwise.
+bool ReadAuthoredFloat(const json& j, float& out, LoadContext& ctx, const std::string& p);
+
 template <>
 struct Codec<float> {
   static const char* TypeName() { return "float"; }
   static void Read(const json& j, float& out, LoadContext& ctx, const std::string& p) {
-    if (!j.is_number()) return ctx.Error(p, "expected a number, got " + detail::JsonTypeName(j));
-    const float v = j.get<float>();
-    if (!std::isfinite(v)) return ctx.Error(p, "number out of range: " + JsonPreview(j));
-    out = v;
+    ReadAuthoredFloat(j, out, ctx, p);
   }
   static json Write(const float& v) { return v; }
   static void Remap(float&, const CloneMap&) {}

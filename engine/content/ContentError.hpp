@@ -5,6 +5,11 @@
 
 namespace Engine {
 
+/// Largest magnitude of an authored number: positions, sizes, times, speeds all lie far below,
+/// and a value beyond it (1e30 for a length) is a typing slip that would overflow what is
+/// computed from it. Fields with a range of their own check it on top of this.
+inline constexpr float kMaxAuthoredMagnitude = 1e6f;
+
 /// One fault in authored content: the file, the JSON pointer of the bad value, and why.
 struct ContentError {
   std::string file;

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <optional>
+#include <set>
+#include <vector>
 
 namespace Engine {
 
@@ -97,6 +99,63 @@ std::optional<Fault> Prescan(std::string_view t, const JsonReadOptions& o) {
   return std::nullopt;
 }
 
+// Watches the parser's events for a key written twice in one object: nlohmann keeps the last
+// silently, so an author's "lives": 5 followed by "lives": 1000 would play with 1000 lives.
+// Tracks where the parser is (key or index per open list and object) to name the pointer.
+class DuplicateKeys {
+ public:
+  bool Event(nlohmann::json::parse_event_t event, const json& parsed) {
+    using E = nlohmann::json::parse_event_t;
+    switch (event) {
+      case E::object_start:
+      case E::array_start:
+        frames_.push_back(Frame{event == E::object_start, {}, {}, 0});
+        break;
+      case E::key: {
+        Frame& f = frames_.back();
+        f.key = parsed.get<std::string>();
+        if (!f.keys.insert(f.key).second && !found_) found_ = Pointer();
+        break;
+      }
+      case E::object_end:
+      case E::array_end:
+        frames_.pop_back();
+        NextElement();
+        break;
+      case E::value:
+        NextElement();
+        break;
+    }
+    return true;
+  }
+  const std::optional<std::string>& found() const { return found_; }
+
+ private:
+  struct Frame {
+    bool isObject;
+    std::set<std::string> keys;
+    std::string key;
+    std::size_t index;
+  };
+  void NextElement() {
+    if (!frames_.empty() && !frames_.back().isObject) ++frames_.back().index;
+  }
+  std::string Pointer() const {
+    std::string out;
+    for (const Frame& f : frames_) {
+      out += '/';
+      if (!f.isObject) {
+        out += std::to_string(f.index);
+        continue;
+      }
+      for (char c : f.key) out += c == '~' ? "~0" : c == '/' ? "~1" : std::string(1, c);
+    }
+    return out;
+  }
+  std::vector<Frame> frames_;
+  std::optional<std::string> found_;
+};
+
 void SetError(std::string* error, std::string text) {
   if (error) *error = std::move(text);
 }
@@ -152,8 +211,14 @@ bool ParseJsonText(std::string_view text, json& out, std::string* error, const J
     SetError(error, "invalid JSON at " + Position(text, fault->offset) + ": " + fault->why);
     return false;
   }
+  DuplicateKeys duplicates;
   try {
-    out = json::parse(text.begin(), text.end(), nullptr, true, options.allowComments);
+    json::parser_callback_t watch = nullptr;
+    if (options.refuseDuplicateKeys)
+      watch = [&duplicates](int, json::parse_event_t event, json& parsed) {
+        return duplicates.Event(event, parsed);
+      };
+    out = json::parse(text.begin(), text.end(), watch, true, options.allowComments);
   } catch (const json::parse_error& e) {
     // e.byte counts the characters read, the faulty one included.
     const std::size_t offset = e.byte > 0 ? e.byte - 1 : 0;
@@ -161,6 +226,12 @@ bool ParseJsonText(std::string_view text, json& out, std::string* error, const J
     return false;
   } catch (const json::exception& e) {
     SetError(error, "invalid JSON: " + ReasonOf(e.what()));
+    return false;
+  }
+  if (const auto& pointer = duplicates.found()) {
+    out = json();
+    SetError(error, "invalid JSON: the key at " + CutUtf8(*pointer, kMaxReasonChars) +
+                        " is written twice in its object");
     return false;
   }
   return true;

@@ -21,13 +21,15 @@ inline constexpr std::size_t kMaxJsonFileBytes = 16u << 20;
 
 struct JsonReadOptions {
   bool allowComments = true;
+  /// A key written twice in one object is a fault (nlohmann alone would keep the last).
+  bool refuseDuplicateKeys = true;
   int maxDepth = kMaxJsonDepth;
   std::size_t maxBytes = kMaxJsonFileBytes;
 };
 
 /// Parses `text` into `out`. On failure returns false and sets `error` to one line such as
-/// "invalid JSON at line 3, column 7: syntax error while parsing value - ..." (no file name:
-/// the caller adds it).
+/// "invalid JSON at line 3, column 7: syntax error while parsing value - ..." or "invalid JSON:
+/// the key at /levels/0/lives is written twice in its object" (no file name: the caller adds it).
 bool ParseJsonText(std::string_view text, nlohmann::json& out, std::string* error,
                    const JsonReadOptions& options = {});
 

@@ -103,6 +103,17 @@ void GameObject::AdoptChildNoNotify(std::unique_ptr<GameObject> child) {
   children_.push_back(std::move(child));
 }
 
+std::vector<std::unique_ptr<GameObject>> GameObject::ReleaseChildrenNoNotify() {
+  std::vector<std::unique_ptr<GameObject>> out = std::move(children_);
+  children_.clear();
+  for (auto& child : out) {
+    child->parent_ = nullptr;
+    child->transform_->MarkChangedFromRuntime();
+  }
+  Transform::MarkParentChanged();
+  return out;
+}
+
 void GameObject::MarkAsTemplate() {
   isTemplate_ = true;
   for (auto& ch : children_) ch->MarkAsTemplate();

@@ -62,6 +62,8 @@ class GameObject final : public Object {
   // Used while building detached trees (loader, copies): no lifecycle calls.
   void SetActiveNoNotify(bool on) { activeSelf_ = on; }
   void AdoptChildNoNotify(std::unique_ptr<GameObject> child);
+  /// Hands every child over, detached, in order (the loader unpacking a group of roots).
+  std::vector<std::unique_ptr<GameObject>> ReleaseChildrenNoNotify();
   void MarkAsTemplate();
   /// Adds without lifecycle calls (the loader and copies wake whole trees at once).
   Component& AddComponentNoWake(std::unique_ptr<Component> c, const TypeInfo* type);

@@ -294,11 +294,27 @@ GameObject* Runtime::PlaceCopy(std::unique_ptr<GameObject> copy, Transform* pare
   return go.destroyed() ? nullptr : &go;
 }
 
-GameObject* Runtime::Instantiate(const GameObject& original, Transform* parent, bool worldPositionStays) {
+bool Runtime::MayCopy(const GameObject& original) {
   if (original.destroyed()) {
     Log::Error("Instantiate: the object to copy has been destroyed");
-    return nullptr;
+    return false;
   }
+  if (copiesFrame_ != time_.frameCount()) {
+    copiesFrame_ = time_.frameCount();
+    copiesThisFrame_ = 0;
+  }
+  if (copiesThisFrame_ < kMaxCopiesPerFrame) {
+    ++copiesThisFrame_;
+    return true;
+  }
+  if (copiesThisFrame_++ == kMaxCopiesPerFrame)  // said once a frame
+    Log::Error("Instantiate: more than " + std::to_string(kMaxCopiesPerFrame) + " copies in one frame; \"" +
+               original.name() + "\" and the rest of this frame's are not made");
+  return false;
+}
+
+GameObject* Runtime::Instantiate(const GameObject& original, Transform* parent, bool worldPositionStays) {
+  if (!MayCopy(original)) return nullptr;
   MakeCurrent();
   Vector3 worldPos = original.transform().position();
   Vector3 worldEuler = original.transform().eulerAngles();
@@ -316,10 +332,7 @@ GameObject* Runtime::Instantiate(const GameObject& original, Transform* parent, 
 
 GameObject* Runtime::Instantiate(const GameObject& original, Vector3 position, Vector3 euler,
                                  Transform* parent) {
-  if (original.destroyed()) {
-    Log::Error("Instantiate: the object to copy has been destroyed");
-    return nullptr;
-  }
+  if (!MayCopy(original)) return nullptr;
   // Placed in world space before it wakes, so Awake sees the final position.
   MakeCurrent();
   auto root = CloneTree(*this, original);

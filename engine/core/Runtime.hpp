@@ -109,6 +109,11 @@ class Runtime {
   /// Makes an empty active scene (tests).
   Scene& NewScene(std::string name);
 
+  /// Most copies Instantiate makes in one frame; past it, it refuses (null, and one error a
+  /// frame). A spawning loop gone wrong then costs a frame, not all memory; the busiest real
+  /// frame (a level's start) makes a few hundred.
+  static constexpr int kMaxCopiesPerFrame = 5000;
+
   // ---- objects ----
   /// A new object at the root of the active scene (or under `parent`), active, awake at once.
   GameObject& CreateObject(std::string name, GameObject* parent = nullptr, bool rect = false);
@@ -166,6 +171,8 @@ class Runtime {
   void ApplySceneLoad();
   void UnloadScene(std::unique_ptr<Scene>& s);
   GameObject* PlaceCopy(std::unique_ptr<GameObject> copy, Transform* parent);
+  /// Whether `original` may be copied now: not destroyed, and within this frame's copies.
+  bool MayCopy(const GameObject& original);
   // Every component of one type (with the pointer cast to it), in tree order, kept until the
   // tree changes: lookups by type run many times a frame (the main camera, the UI's canvases,
   // the bot) while the tree changes a few times a second.
@@ -198,6 +205,8 @@ class Runtime {
   std::vector<PendingDestroy> pendingDestroy_;
   double fixedAccumulator_ = 0.0;
   bool inFrame_ = false;
+  long long copiesFrame_ = -1;
+  int copiesThisFrame_ = 0;
 };
 
 template <class F>

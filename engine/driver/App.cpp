@@ -11,6 +11,7 @@
 #include "engine/driver/CommandLine.hpp"
 #include "engine/driver/Driver.hpp"
 #include "engine/driver/FrameLog.hpp"
+#include "engine/driver/LayoutCheck.hpp"
 #include "engine/driver/ScriptRunner.hpp"
 #include "engine/driver/StartReport.hpp"
 #include "engine/platform/Application.hpp"
@@ -269,7 +270,8 @@ void App::SavePrefs() {
   if (prefs_.isOpen() && prefs_.dirty()) prefs_.Save();
 }
 
-int CheckContent(const fs::path& content, std::ostream& out, std::ostream& err) {
+int CheckContent(const fs::path& content, const std::string& firstScene, std::ostream& out,
+                 std::ostream& err) {
   std::error_code ec;
   if (!fs::is_directory(content, ec)) {
     err << "swatfall: no content folder at \"" << content.string() << "\"\n";
@@ -277,6 +279,9 @@ int CheckContent(const fs::path& content, std::ostream& out, std::ostream& err) 
   }
   Runtime runtime(content);
   ContentErrors errors = runtime.assets().CheckAll();
+  // Content the game cannot start with is not OK, however little else it holds.
+  if (!runtime.assets().SceneExists(firstScene))
+    errors.push_back({"scenes/" + firstScene + ".json", "", "no such scene; the game starts with it"});
   for (const ContentError& e : errors) err << (e.file.empty() ? e.message : e.ToString()) << "\n";
   if (!errors.empty()) {
     err << "swatfall: " << errors.size() << " content error" << (errors.size() == 1 ? "" : "s") << " in \""
@@ -290,7 +295,8 @@ int CheckContent(const fs::path& content, std::ostream& out, std::ostream& err) 
 int RunApp(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   CommandLine cl = ParseCommandLine(args, App::registeredOptions(), out, err);
   if (!cl.options) return cl.exitStatus;
-  if (cl.options->checkContent) return CheckContent(cl.options->content, out, err);
+  if (cl.options->checkContent) return CheckContent(cl.options->content, cl.options->scene, out, err);
+  if (cl.options->checkLayout) return LayoutCheck::Run(*cl.options, out, err);
   for (const auto& [option, command] : Commands())
     if (cl.options->Has(option)) return command(*cl.options, out, err);
   // On the heap: in a browser page Run hands the frame loop to the browser and this call

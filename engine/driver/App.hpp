@@ -99,7 +99,8 @@ class App {
 };
 
 /// --check-content: every fault on `err`, status 2 if any, else "content OK" on `out` and 0.
-int CheckContent(const std::filesystem::path& content, std::ostream& out, std::ostream& err);
+int CheckContent(const std::filesystem::path& content, const std::string& firstScene, std::ostream& out,
+                 std::ostream& err);
 
 /// The whole program: parse, start, run. `args` starts with the program name.
 int RunApp(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

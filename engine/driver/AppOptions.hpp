@@ -30,6 +30,11 @@ struct AppOptions {
   int height = 1920;
   std::filesystem::path script;
   bool checkContent = false;
+  /// --check-layout: check every scene's layout at the player's screen shapes, and exit.
+  bool checkLayout = false;
+  /// Whether --scene and --size were given (not their defaults).
+  bool sceneChosen = false;
+  bool sizeChosen = false;
   LogLevel logLevel = LogLevel::Info;
   std::filesystem::path screenshot;
   /// Frames to run before exiting; 0 runs until the game quits (with a screenshot: 60).

@@ -58,6 +58,10 @@ void AddCoreOptions(CLI::App& cli, AppOptions& o, RawOptions& raw) {
   auto* script = cli.add_option("--script", o.script, "Play an automation script (JSON) and print its events")
                      ->type_name("FILE");
   cli.add_flag("--check-content", o.checkContent, "Check every content file, print the faults, and exit");
+  auto* layout =
+      cli.add_flag("--check-layout", o.checkLayout,
+                   "Check every scene's layout at the screen shapes of phones, tablets and desktops "
+                   "(with --scene or --size: that one only), print the faults, and exit");
   cli.add_option("--log-level", raw.logLevel, "Lowest level printed on stderr: info, warning or error")
       ->type_name("LEVEL")
       ->capture_default_str();
@@ -68,6 +72,7 @@ void AddCoreOptions(CLI::App& cli, AppOptions& o, RawOptions& raw) {
       cli.add_option("--frames", o.frames, "Frames to run before exiting")->check(CLI::Range(1, 1 << 30));
   shot->excludes(script);
   frames->excludes(script);
+  layout->excludes(script)->excludes(shot)->excludes(frames);
 }
 
 void AddExtraOptions(CLI::App& cli, const std::vector<OptionSpec>& extra, RawOptions& raw) {
@@ -115,6 +120,8 @@ std::string Finish(CLI::App& cli, AppOptions& o, RawOptions& raw, const std::vec
   o.dataDir = raw.dataDir.empty() ? Application::DefaultDataFolder() : std::filesystem::path(raw.dataDir);
   if (o.dataDir.empty()) return "no home folder to keep preferences in: pass --data-dir";
   if (cli.count("--screenshot") && !cli.count("--frames")) o.frames = 60;
+  o.sceneChosen = cli.count("--scene") > 0;
+  o.sizeChosen = cli.count("--size") > 0;
   for (const OptionSpec& option : extra)
     if (cli.count("--" + option.name)) o.extra[option.name] = raw.extra[option.name];
   return "";

@@ -29,7 +29,11 @@ bool Routine::ChildAwaiter::await_suspend(std::coroutine_handle<> parentAny) {
   // Resumed in place rather than by symmetric transfer: keeps deep chains off the stack with
   // every compiler setting.
   child.resume();
-  if (cs.done) return false;
+  if (cs.done) {
+    // Goes on in place; a loop of such children never yields, so the scheduler counts them.
+    if (ps.scheduler) ps.scheduler->CountChildWithoutWait();
+    return false;
+  }
   ps.wait = detail::WaitKind::Child;
   ps.child = child;
   return true;

@@ -1,8 +1,12 @@
 #include "engine/time/RoutineScheduler.hpp"
 
 #include <algorithm>
+#include <stdexcept>
+#include <string>
+#include <utility>
 
 #include "engine/core/Component.hpp"
+#include "engine/core/GameObject.hpp"
 #include "engine/time/Time.hpp"
 
 namespace Engine {
@@ -22,7 +26,7 @@ RoutineId RoutineScheduler::Start(Component* owner, Routine routine) {
   RoutineId id(nextId_++);
   entries_.push_back(Entry{id, owner, h, false});
   ++depth_;
-  h.resume();
+  Step(h, owner);
   --depth_;
   // The entry may have moved, or been stopped from inside its own first step.
   auto it = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.id == id; });
@@ -70,7 +74,7 @@ void RoutineScheduler::Tick() {
     if (!due) continue;
     RoutineId id = entries_[i].id;
     s.wait = detail::WaitKind::None;
-    leaf.resume();
+    Step(leaf, entries_[i].owner);
     // Each finished child hands control back to its parent, up the chain, in this frame.
     while (leaf.promise().state.done && leaf.promise().state.parent) {
       auto parent = Routine::Handle::from_address(leaf.promise().state.parent.address());
@@ -78,12 +82,31 @@ void RoutineScheduler::Tick() {
       ps.wait = detail::WaitKind::None;
       ps.child = {};
       if (entries_[i].id != id || entries_[i].stopped) break;
-      parent.resume();  // the parent's awaiter destroys the finished child
+      Step(parent, entries_[i].owner);  // the parent's awaiter destroys the finished child
       leaf = parent;
     }
   }
   --depth_;
   if (depth_ == 0) Compact();
+}
+
+void RoutineScheduler::Step(Routine::Handle h, Component* owner) {
+  // Saved and restored: a routine may start another from inside its step.
+  Component* const outerOwner = std::exchange(stepOwner_, owner);
+  const int outerCount = std::exchange(childrenWithoutWait_, 0);
+  h.resume();
+  stepOwner_ = outerOwner;
+  childrenWithoutWait_ = outerCount;
+}
+
+void RoutineScheduler::CountChildWithoutWait() {
+  if (++childrenWithoutWait_ <= kMaxChildrenWithoutWait) return;
+  std::string who = "a routine";
+  if (stepOwner_)
+    who = "a routine of " + stepOwner_->typeName() + " on \"" + stepOwner_->gameObject().name() + "\"";
+  throw std::runtime_error(who + " ran " + std::to_string(kMaxChildrenWithoutWait) +
+                           " awaited routines that ended without waiting, all in one frame; stopped, "
+                           "since it would never yield (are its waits all 0?)");
 }
 
 void RoutineScheduler::Compact() {

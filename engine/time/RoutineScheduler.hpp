@@ -9,6 +9,11 @@ namespace Engine {
 
 class Time;
 
+/// Most awaited routines one step of a routine may run that end without waiting. A routine in
+/// a loop whose waits are all zero would otherwise never yield, and the frame never end; real
+/// routines await a few children a step.
+inline constexpr int kMaxChildrenWithoutWait = 10000;
+
 class RoutineScheduler {
  public:
   explicit RoutineScheduler(const Time& time) : time_(time) {}
@@ -30,6 +35,9 @@ class RoutineScheduler {
     if (depth_ == 0) Compact();
   }
   size_t count() const { return entries_.size(); }
+  /// Called when an awaited routine ended without waiting; past kMaxChildrenWithoutWait in one
+  /// step, throws an error naming the routine's component, which stops that routine.
+  void CountChildWithoutWait();
   const Time& time() const { return time_; }
 
  private:
@@ -40,12 +48,17 @@ class RoutineScheduler {
     bool stopped = false;
   };
   static Routine::Handle Deepest(Routine::Handle h);
+  /// Resumes `h`, a step of the routine of `owner`, counting its children afresh.
+  void Step(Routine::Handle h, Component* owner);
   void Compact();
 
   const Time& time_;
   std::vector<Entry> entries_;
   unsigned long long nextId_ = 1;
   int depth_ = 0;  // > 0 while a routine runs: frames are not destroyed then
+  // The step running now: whose routine, and how many children it ran that did not wait.
+  Component* stepOwner_ = nullptr;
+  int childrenWithoutWait_ = 0;
 };
 
 }  // namespace Engine

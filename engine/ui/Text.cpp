@@ -36,6 +36,11 @@ TextStyle Text::StyleFor(float pixelsPerUnit, float rectWidthPx) const {
   return s;
 }
 
+TextStyle Text::StyleOnScreen(float canvasToPixels) const {
+  const RectTransform* rt = rectTransform();
+  return StyleFor(canvasToPixels, rt ? rt->rect().width * canvasToPixels : 0.0f);
+}
+
 const TextTexture* Text::TextureFor(Graphics& g, const TextStyle& style) {
   // The cached texture is empty once its renderer is gone, so a new Graphics re-rasterises.
   // A failed text is not retried every frame: only when the text or the style changes.

@@ -32,6 +32,9 @@ class Text : public Graphic {
   /// The size of the text block in canvas pixels as it would be drawn now; {0, 0} before the
   /// first draw or when empty.
   Vector2 renderedSize() const { return renderedSize_; }
+  /// The style it is rasterised in at rest (its own scale 1) on a canvas drawn at
+  /// `canvasToPixels` screen pixels per canvas pixel: what a layout check measures.
+  TextStyle StyleOnScreen(float canvasToPixels) const;
 
  private:
   TextStyle StyleFor(float pixelsPerUnit, float rectWidthPx) const;

@@ -6,11 +6,11 @@
 #include <chrono>
 #include <fstream>
 #include <iostream>
-#include <random>
 #include <thread>
 
 #include "engine/driver/App.hpp"
 #include "engine/platform/ChildProcess.hpp"
+#include "engine/platform/ScratchFolder.hpp"
 #include "game/balance/BalancePlan.hpp"
 #include "game/balance/BalanceReport.hpp"
 #include "game/balance/BalanceRunner.hpp"
@@ -62,23 +62,6 @@ std::string ReadSettings(const Engine::AppOptions& o, int levelCount, BalanceSet
   return "";
 }
 
-/// A new empty folder for the runs' data folders.
-fs::path MakeScratch(std::string* error) {
-  std::error_code ec;
-  const fs::path base = fs::temp_directory_path(ec);
-  if (ec) {
-    *error = "no folder for temporary files (" + ec.message() + ")";
-    return {};
-  }
-  std::random_device entropy;
-  for (int attempt = 0; attempt < 16; ++attempt) {
-    fs::path dir = base / ("swatfall-balance-" + std::to_string(entropy()));
-    if (fs::create_directory(dir, ec)) return dir;
-  }
-  *error = "cannot make a temporary folder in " + base.string() + (ec ? " (" + ec.message() + ")" : "");
-  return {};
-}
-
 bool WriteFile(const fs::path& file, const std::string& text, std::string* error) {
   std::ofstream f(file, std::ios::binary | std::ios::trunc);
   f << text;
@@ -121,7 +104,7 @@ int RunBalanceCommand(const Engine::AppOptions& o, std::ostream& out, std::ostre
     return fail("--out " + s.out.string() + ": not a folder that can be made");
   const fs::path self = Engine::CurrentExecutable();
   if (self.empty()) return fail("--balance: cannot find the swatfall executable to run the games");
-  const fs::path scratch = MakeScratch(&why);
+  const fs::path scratch = Engine::MakeScratchFolder("swatfall-balance-", &why);
   if (scratch.empty()) return fail("--balance: " + why);
 
   const std::vector<BalanceRun> runs = PlanRuns(s.levels, s.seeds);

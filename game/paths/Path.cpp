@@ -104,6 +104,15 @@ void Path::InstantiatePathObject(const Engine::Ref<Engine::GameObject>& pathObje
                        "\" has no PathObject component; nothing spawned");
     return;
   }
+  if (Paths::instance && Paths::instance->pathObjectPool().size() >= kMaxCreaturesAlive) {
+    if (!crowdReported) {
+      crowdReported = true;
+      Engine::Log::Error("Path \"" + gameObject().name() + "\": " + std::to_string(kMaxCreaturesAlive) +
+                         " creatures are alive already; no more are spawned until some are gone");
+    }
+    return;
+  }
+  crowdReported = false;
   // Born where it starts walking, so the frame it appears in never shows it at the centre.
   Engine::GameObject* copy = runtime().Instantiate(original, SpawnPosition(), {0.0f, 0.0f, 0.0f});
   if (!copy) return;

@@ -1,6 +1,7 @@
 #pragma once
 // One path of the play field: authored way points turned into a dense polyline when the path
 // is created, and a spawning routine that sends the path's creatures along it in waves.
+#include <cstddef>
 #include <vector>
 
 #include "engine/core/Component.hpp"
@@ -11,6 +12,10 @@ class Bezier;
 }
 
 namespace Swatfall::Game {
+
+/// Most creatures of all paths alive at once in a level; a path spawns none beyond it. Real
+/// levels have a few dozen out at their busiest; a path whose waits are tiny stays bounded.
+inline constexpr size_t kMaxCreaturesAlive = 500;
 
 class Path : public Engine::Component {
  public:
@@ -61,6 +66,7 @@ class Path : public Engine::Component {
 
   std::vector<Engine::Vector3> bezierPoints;
   bool isPaused = false;
+  bool crowdReported = false;  // the crowd error is said once while the crowd lasts
 };
 
 }  // namespace Swatfall::Game

@@ -20,6 +20,7 @@
 #include "game/paths/PathObjectMove.hpp"
 #include "game/paths/Paths.hpp"
 #include "game/play/GameManager.hpp"
+#include "game/play/ScoreEffectPlacement.hpp"
 #include "game/play/TargetScore.hpp"
 #include "utility/AudioSources.hpp"
 #include "utility/LevelsManager.hpp"
@@ -133,7 +134,8 @@ void PathObject::SpawnScoreEffect(const Engine::Ref<Engine::GameObject>& effect,
     Engine::Log::Warning(std::string("GameManager.") + field + " is not set: no score effect shown");
     return;
   }
-  runtime().Instantiate(*effect, position, {0.0f, 0.0f, 0.0f});
+  if (Engine::GameObject* fx = runtime().Instantiate(*effect, position, {0.0f, 0.0f, 0.0f}))
+    KeepScoreEffectInView(*fx);
 }
 
 // ---- effects ---------------------------------------------------------------------------------

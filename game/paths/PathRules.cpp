@@ -36,6 +36,12 @@ void CheckPath(const Path& path, Engine::LoadContext& ctx, const std::string& p)
   CheckRange(path.delayBeforeInsantiate, 0, kMaxWaitSeconds, "seconds", ctx, p + "/delayBeforeInsantiate");
   CheckRange(path.waveDelayTime, 0, kMaxWaitSeconds, "seconds", ctx, p + "/waveDelayTime");
   CheckRange(path.waveItemDelayTime, 0, kMaxWaitSeconds, "seconds", ctx, p + "/waveItemDelayTime");
+  // A looping path with no pause anywhere would spawn its waves without end in one frame.
+  if (path.instantiateMode == Path::InstantiateMode::LOOP && path.waveDelayTime <= 0.0f &&
+      path.waveItemDelayTime <= 0.0f)
+    ctx.Error(p + "/waveDelayTime",
+              "a looping path needs a pause between its waves (waveDelayTime or waveItemDelayTime above 0), "
+              "or it would spawn without end in one frame");
   CheckRange(path.objectsSpeed, 0, kMaxSpeed, "world units a second", ctx, p + "/objectsSpeed");
   CheckRange(path.objectsAnimatorSpeed, 0, kMaxAnimatorSpeed, "a playback speed", ctx,
              p + "/objectsAnimatorSpeed");

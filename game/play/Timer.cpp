@@ -74,8 +74,10 @@ void Timer::Wait() {
 void Timer::ApplyTime() {
   if (!uiText) return;
   uiText->color = timeInSeconds <= kRedFromSeconds ? Utility::Colors::redColor : timeInitialColor;
-  uiText->SetText(GetNumberWithZeroFormat(timeInSeconds / 60) + ":" +
-                  GetNumberWithZeroFormat(timeInSeconds % 60));
+  // The elapsed time can pass the total (time taken away, or ticks before the star bar ends the
+  // level): the clock stops at zero instead of writing "-14:0-2".
+  const int left = std::max(0, timeInSeconds);
+  uiText->SetText(GetNumberWithZeroFormat(left / 60) + ":" + GetNumberWithZeroFormat(left % 60));
 }
 
 ENGINE_REGISTER(Timer) {

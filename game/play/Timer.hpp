@@ -19,7 +19,7 @@ class Timer : public Engine::Component {
 
   /// The time text; the own object's text when not authored.
   Engine::Ref<Engine::Text> uiText;
-  /// Whole seconds left, as shown; may go below 0 until the star bar ends the level.
+  /// Whole seconds left; may go below 0 until the star bar ends the level (shown as 00:00).
   int timeInSeconds = 0;
   /// Ticks keep arriving while paused and are ignored.
   bool isPaused = false;

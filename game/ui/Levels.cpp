@@ -1,5 +1,6 @@
 #include "game/ui/Levels.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <string>
@@ -7,12 +8,14 @@
 #include "engine/anim/Animator.hpp"
 #include "engine/content/Registry.hpp"
 #include "engine/core/GameObject.hpp"
+#include "engine/core/RectTransform.hpp"
 #include "engine/core/Runtime.hpp"
 #include "engine/platform/Log.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/render/SpriteAsset.hpp"
 #include "engine/ui/LayoutGroup.hpp"
 #include "game/ui/Level.hpp"
+#include "game/ui/LevelListRules.hpp"
 #include "game/ui/UIEvents.hpp"
 #include "utility/CommonUtil.hpp"
 #include "utility/DataManager.hpp"
@@ -40,13 +43,17 @@ void FireTrigger(Engine::GameObject& button, const char* trigger) {
 
 void Levels::Awake() {
   if (!instance) instance = Engine::Ref<Levels>(this);
+  try {
+    BuildLevelList();
+  } catch (const std::exception& e) {
+    Engine::Log::Error(e.what());
+  }
 }
 
 void Levels::Start() {
   // The buttons wait for this start-up; they are started below even when it fails half way.
   started_ = true;
   try {
-    FindLevelButtons();
     CheckLevelCount();
     RunStarsCounter();
     if (lerpToLastReached)
@@ -59,11 +66,6 @@ void Levels::Start() {
   }
   LayOutContent();
   StartButtons();
-}
-
-void Levels::FindLevelButtons() {
-  levels.clear();
-  for (Engine::GameObject* go : Utility::CommonUtil::FindObjectsOfTag("Level")) levels.emplace_back(go);
 }
 
 void Levels::CheckLevelCount() const {
@@ -122,7 +124,7 @@ void Levels::StartButtons() {
       Engine::Log::Error("Level on \"" + level.gameObject().Path() + "\": " + e.what());
     }
   };
-  // In name order first; then any button without the tag, which waits for this start-up too.
+  // In level order first; then any other button, which waits for this start-up too.
   for (const auto& ref : levels)
     if (Engine::GameObject* go = ref.get())
       if (Level* level = go->GetComponent<Level>(); level && level->waitingForController()) start(*level);
@@ -130,14 +132,21 @@ void Levels::StartButtons() {
     if (level->waitingForController()) start(*level);
 }
 
+float Levels::VisibleDistance() const {
+  const Engine::Camera* camera = Engine::Camera::main(runtime());
+  if (!camera || camera->orthographicSize <= 0.0f) return kVisibleDistance;
+  return kVisibleDistance * std::max(1.0f, camera->viewHalfHeight() / camera->orthographicSize);
+}
+
 void Levels::FixedUpdate() {
   const Engine::Vector3 centre = transform().position();
+  const float visible = VisibleDistance();
   for (const auto& ref : levels) {
     Engine::GameObject* go = ref.get();
     Level* level = go ? go->GetComponent<Level>() : nullptr;
     if (!level) continue;
     const Engine::Vector3 p = go->transform().position();
-    if (std::hypot(p.x - centre.x, p.y - centre.y) > kVisibleDistance)
+    if (std::hypot(p.x - centre.x, p.y - centre.y) > visible)
       level->HideResources();
     else
       level->ShowResources();
@@ -153,6 +162,37 @@ float Levels::ScreenWorldHeight() const {
   return camera->ScreenToWorldPoint({screen.x, screen.y, 0}).y - camera->ScreenToWorldPoint({0, 0, 0}).y;
 }
 
+namespace {
+struct VerticalSpan {
+  float bottom, top;
+};
+VerticalSpan WorldSpan(const Engine::RectTransform& rt) {
+  Engine::Vector2 c[4];
+  rt.GetWorldCorners(c);
+  return {std::min({c[0].y, c[1].y, c[2].y, c[3].y}), std::max({c[0].y, c[1].y, c[2].y, c[3].y})};
+}
+}  // namespace
+
+float Levels::LandingY(const Level& level, bool nearEnd) const {
+  const Engine::Transform& content = *levelsContent;
+  const float p = content.position().y;
+  const float levelY = level.transform().position().y;
+  const Engine::Transform* view = content.parent();
+  if (!content.isRect() || !view || !view->isRect()) {
+    const float offset = ScreenWorldHeight() * (nearEnd ? kNearEndOffset : kOffset);
+    return p + (p - levelY) - offset;
+  }
+  // Measured in the viewport the screen really has: a tall screen's list is taller, so a
+  // fraction of the screen's height would carry the level past the viewport's bottom.
+  const VerticalSpan v = WorldSpan(static_cast<const Engine::RectTransform&>(*view));
+  const VerticalSpan c = WorldSpan(static_cast<const Engine::RectTransform&>(content));
+  const float want = nearEnd ? v.top - kLandingMargin : v.bottom + kLandingMargin;
+  // The scroll rect keeps the panel's edges outside the viewport: a move past them would be
+  // pulled back and the glide would never arrive.
+  const float lowest = v.top - c.top, highest = std::max(lowest, v.bottom - c.bottom);
+  return p + std::clamp(want - levelY, lowest, highest);
+}
+
 void Levels::MoveNearByLevel(Level& level) {
   if (!levelsContent) {
     Engine::Log::Warning("LevelsContent reference is undefined in Levels component");
@@ -164,11 +204,8 @@ void Levels::MoveNearByLevel(Level& level) {
   }
   Engine::Transform& content = *levelsContent;
   const Engine::Vector3 p = content.position();
-  const float h = ScreenWorldHeight();
   const bool nearEnd = level.ID >= static_cast<int>(levels.size()) - kLastLevelsBand;
-  const float offset = h * (nearEnd ? kNearEndOffset : kOffset);
-  // The level ends `offset` below the panel's present y.
-  const float y = p.y + (p.y - level.transform().position().y) - offset;
+  const float y = LandingY(level, nearEnd);
   if (!lerpToLastReached) {
     content.SetPosition({p.x, y, p.z});
     return;
@@ -192,8 +229,10 @@ ENGINE_REGISTER(Levels) {
   type.Field("starsScore", &Levels::starsScore);
   type.Field("levels", &Levels::levels);
   type.Field("levelsContent", &Levels::levelsContent);
+  type.Field("levelTile", &Levels::levelTile);
   type.Field("onLockedLevelClick", &Levels::onLockedLevelClick);
   type.Routine("ScaleUpLevels", &Levels::ScaleUpLevels);
+  type.Check(&CheckLevelList);
 }
 
 }  // namespace Swatfall::Game

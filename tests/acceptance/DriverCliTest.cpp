@@ -92,7 +92,7 @@ class SwatfallContent : public SwatfallExe {
 };
 
 TEST_F(SwatfallContent, CheckContentPassesAGoodFolderAndNamesTheBrokenFile) {
-  RunResult good = RunExe({"--check-content", "--content", content.string()});
+  RunResult good = RunExe({"--check-content", "--content", content.string(), "--scene", "DriverTest"});
   EXPECT_EQ(good.status, 0) << good.err;
   EXPECT_EQ(good.out, "content OK\n");
 
@@ -119,6 +119,19 @@ TEST_F(SwatfallContent, MissingContentFolderIsAUsageError) {
   RunResult r = RunExe({"--check-content", "--content", (dir.path / "none").string()});
   EXPECT_EQ(r.status, 2);
   EXPECT_NE(r.err.find("no content folder"), std::string::npos);
+}
+
+TEST_F(SwatfallContent, ContentWithoutTheFirstSceneIsNotOK) {
+  // The scene the game starts with is what a start needs; a folder without it (an empty one
+  // included) fails the check as the start would.
+  fs::create_directories(dir.path / "empty");
+  for (const fs::path& folder : {dir.path / "empty", content}) {
+    RunResult r = RunExe({"--check-content", "--content", folder.string()});
+    EXPECT_EQ(r.status, 2) << folder;
+    EXPECT_NE(r.err.find("scenes/Main.json: /: no such scene; the game starts with it"), std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.out, "");
+  }
 }
 
 }  // namespace

@@ -109,3 +109,27 @@ TEST(HitFeedback, FlyersCarryTheirPathsTrailFromTheirFirstFrameAndCrawlersNone) 
 }
 
 }  // namespace
+
+namespace {
+
+// A creature squashed at the view's left and right edges: its pop-up's label is on screen whole.
+TEST(HitFeedback, ScorePopUpsAtTheEdgesStayWholeOnScreen) {
+  RunResult r = Play(R"([
+    {"wait": 6},
+    {"creature": "target", "to": [-5.5, 0]}, {"click": [-5.5, 0]}, {"wait": 0.05},
+    {"dump": "ScoreBonus(Clone)/Canvas/Label"}, {"wait": 1.2},
+    {"creature": "decoy", "to": [5.5, -3]}, {"click": [5.5, -3]}, {"wait": 0.05},
+    {"dump": "ScorePenalty(Clone)/Canvas/Label"}
+  ])",
+                     {.scene = "Game", .args = {"--level", "1"}, .setup = {}});
+  ASSERT_EQ(r.status, 0) << r.err << r.out;
+  const auto dumps = r.Named("dump");
+  ASSERT_EQ(dumps.size(), 2u) << r.out;
+  for (const auto& d : dumps) {
+    const auto& rect = d["worldRect"];  // left, bottom, right, top
+    EXPECT_GE(rect[0].get<double>(), -5.625 - 1e-3) << d["path"];
+    EXPECT_LE(rect[2].get<double>(), 5.625 + 1e-3) << d["path"];
+  }
+}
+
+}  // namespace

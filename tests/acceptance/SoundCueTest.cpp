@@ -45,6 +45,32 @@ TEST(SoundCues, SquashesAndBoostersEachHaveTheirOwnSound) {
   EXPECT_TRUE(Has(pause, "time_pause")) << Join(pause);
 }
 
+// The quieter cues of play, each alone between two dumps: a tap on bare floor leaves a finger
+// print with its sound, the first star period's end drops a star with its fall, and the
+// no-time dialog's video gives time back with its rising chime.
+TEST(SoundCues, AGroundTapAFallingStarAndTimeGivenBackAreHeard) {
+  RunResult r = Play(R"([
+    {"wait": 6},
+    {"dump": "GameManager"}, {"click": [4.5, -4]}, {"wait": 0.3},
+    {"dump": "GameManager"}, {"wait": 12},
+    {"dump": "GameManager"}, {"call": "GameManager", "method": "OnTimeOut"}, {"wait": 1.5},
+    {"call": "UIEvents", "method": "NoTimeDialogYesButtonEvent"}, {"wait": 3.5},
+    {"tap": "HouseAds/Video/Panel/SkipButton"}, {"wait": 0.5},
+    {"dump": "GameManager"}
+  ])",
+                     {.scene = "Game", .args = {"--level", "1"}, .setup = {}});
+  ASSERT_EQ(r.status, 0) << r.err << r.out;
+  ASSERT_TRUE(r.Named("error").empty()) << r.out;
+  const auto tap = Sounds(Between(r, "dump", 0, "dump"));
+  const auto star = Sounds(Between(r, "dump", 1, "dump"));
+  const auto moreTime = Sounds(Between(r, "dump", 2, "dump"));
+  EXPECT_TRUE(Has(tap, "finger_print") && !AnyDestroy(tap)) << Join(tap);
+  EXPECT_TRUE(Has(star, "star_fall")) << Join(star);
+  EXPECT_TRUE(Has(moreTime, "increase")) << Join(moreTime);
+  EXPECT_FALSE(Has(tap, "star_fall") || Has(tap, "increase") || Has(star, "increase"))
+      << "each cue in its place";
+}
+
 TEST(SoundCues, MenusAndPlayHaveTheirOwnTunes) {
   RunResult r = Play(R"([
     {"wait": 1},

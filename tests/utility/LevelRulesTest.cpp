@@ -107,15 +107,18 @@ TEST(LevelRules, APathTemplateKeepsItsNumbersInRange) {
   const struct {
     std::string extra, secondPoint, fault;  // fault inside templates/paths/line.json
   } cases[] = {
-      {"", "[1e20, 0, 0]",
-       "/components/0/points/1: way point \"B\" lies at (1e+20, 0, 0), farther than 1000"},
+      {"", "[1e5, 0, 0]",
+       "/components/0/points/1: way point \"B\" lies at (100000, 0, 0), farther than 1000"},
+      {"", "[1e20, 0, 0]", "/children/1/transform/position/0: number out of range: 1e+20"},
       {R"(, "objectsSpeed": -1)", "[3, 0, 0]",
        "/components/0/objectsSpeed: expected world units a second from 0"},
       {R"(, "waveDelayTime": -0.5)", "[3, 0, 0]",
        "/components/0/waveDelayTime: expected seconds from 0 to 3600"},
-      {R"(, "waveItemDelayTime": 1e9)", "[3, 0, 0]", "/components/0/waveItemDelayTime: expected seconds"},
+      {R"(, "waveItemDelayTime": 1e5)", "[3, 0, 0]", "/components/0/waveItemDelayTime: expected seconds"},
       {R"(, "delayBeforeInsantiate": -1)", "[3, 0, 0]",
        "/components/0/delayBeforeInsantiate: expected seconds"},
+      {R"(, "waveDelayTime": 0, "waveItemDelayTime": 0)", "[3, 0, 0]",
+       "/components/0/waveDelayTime: a looping path needs a pause between its waves"},
       {R"(, "instantiateMode": 2)", "[3, 0, 0]",
        "/components/0/instantiateMode: no Path.InstantiateMode value 2"},
   };

@@ -54,7 +54,7 @@ bool ReadFloats(const nlohmann::json& value, size_t count, float* out) {
   for (size_t i = 0; i < count; ++i) {
     if (!value[i].is_number()) return false;
     out[i] = value[i].get<float>();
-    if (!std::isfinite(out[i])) return false;
+    if (!(std::fabs(out[i]) <= kMaxAuthoredMagnitude)) return false;
   }
   return true;
 }
@@ -68,17 +68,19 @@ bool ApplySidecar(Sprite& sprite, const std::filesystem::path& file, std::string
     const std::string at = file.string() + ": " + PointerChild("", key) + ": ";
     if (key == "pivot") {
       float p[2];
-      if (!ReadFloats(value, 2, p)) return Fail(error, at + "\"pivot\" must be [x, y]");
+      if (!ReadFloats(value, 2, p))
+        return Fail(error, at + "\"pivot\" must be [x, y], each within -1e6 to 1e6");
       sprite.pivot = {p[0], p[1]};
     } else if (key == "border") {
       float b[4];
       if (!ReadFloats(value, 4, b) || *std::min_element(b, b + 4) < 0.0f) {
-        return Fail(error, at + "\"border\" must be [left, bottom, right, top], each 0 or more");
+        return Fail(error, at + "\"border\" must be [left, bottom, right, top], each 0 to 1e6");
       }
       sprite.border = {b[0], b[1], b[2], b[3]};
     } else if (key == "pixelsPerUnit") {
-      if (!value.is_number() || !(value.get<float>() > 0.0f) || !std::isfinite(value.get<float>())) {
-        return Fail(error, at + "\"pixelsPerUnit\" must be a number above 0");
+      if (!value.is_number() || !(value.get<float>() > 0.0f) ||
+          !(value.get<float>() <= kMaxAuthoredMagnitude)) {
+        return Fail(error, at + "\"pixelsPerUnit\" must be a number above 0, at most 1e6");
       }
       sprite.pixelsPerUnit = value.get<float>();
     } else {

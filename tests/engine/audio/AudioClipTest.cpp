@@ -18,7 +18,8 @@ using AudioTest::Peak;
 
 const fs::path kContent = fs::path(SWATFALL_SOURCE_CONTENT) / "audio";
 // Made by encoding the rendered finger_print recipe: 0.045 s, stereo, 44.1 kHz Vorbis.
-const fs::path kOgg = fs::path(__FILE__).parent_path() / "data" / "tap.ogg";
+// Found from the test data folder: __FILE__ is relative when ccache rewrites paths.
+const fs::path kOgg = fs::path(SWATFALL_TEST_DATA).parent_path() / "engine" / "audio" / "data" / "tap.ogg";
 
 class TempDir {
  public:

@@ -99,6 +99,48 @@ INSTANTIATE_TEST_SUITE_P(
             "(root): the sound would last 128 s; at most 120 s are allowed"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// What a sound costs to make grows with its layers and notes; each is bounded, so a recipe of
+// 100,000 layers is refused at once instead of being synthesised for minutes.
+TEST(RecipeLoader, TheWorkOfOneSoundIsBounded) {
+  auto layers = [](int n, const std::string& layer) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += (i ? ", " : "") + layer;
+    return R"({"kind": "effect", "layers": [)" + out + "]}";
+  };
+  auto music = [](int tracks, const std::string& notes, int repeat) {
+    std::string out;
+    for (int i = 0; i < tracks; ++i)
+      out += std::string(i ? ", " : "") + R"({"instrument": "lead", "step": 0.01, "notes": ")" + notes +
+             R"(", "repeat": )" + std::to_string(repeat) + "}";
+    return R"({"kind": "music", "bpm": 400, "loop": true, "instruments": {"lead": {}}, "tracks": [)" + out +
+           "]}";
+  };
+  std::string hundredNotes;
+  for (int i = 0; i < 100; ++i) hundredNotes += "C4 ";
+  const std::string note = R"({"frequency": 440, "duration": 0.1})";
+  const struct {
+    std::string text;
+    std::string message;  // empty: parses
+  } cases[] = {
+      {layers(64, note), ""},
+      {layers(65, note), "/layers/64: more than 64 layers in one sound"},
+      {layers(100000, note), "/layers/64: more than 64 layers in one sound"},
+      {music(65, "C4", 1), "/tracks/64: more than 64 tracks in one sound"},
+      {music(1, hundredNotes, 200), ""},
+      {music(1, hundredNotes, 201), "/tracks/0: plays 100 notes 201 times; at most 20000 notes"},
+      {music(2, hundredNotes, 200), "/tracks/1: brings the sound to more than 20000 notes"},
+      {layers(64, R"({"frequency": 440, "duration": 60, "release": 5})"),
+       "/layers/61: brings the notes of the sound to 4030 s of voice together; at most 4000 s"},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    const bool ok = RecipeLoader::Parse(c.text, kFile, &error).has_value();
+    EXPECT_EQ(ok, c.message.empty()) << c.text.substr(0, 80) << " -> " << error;
+    if (c.message.empty()) continue;
+    EXPECT_EQ(error.rfind(std::string(kFile) + ": " + c.message, 0), 0u) << error;
+  }
+}
+
 TEST(RecipeLoader, LoadNamesMissingFile) {
   std::string error;
   EXPECT_FALSE(RecipeLoader::Load("/nonexistent/dir/x.json", &error));

@@ -6,6 +6,7 @@
 #include "engine/content/AssetDatabase.hpp"
 #include "engine/content/Registry.hpp"
 #include "engine/core/Runtime.hpp"
+#include "engine/core/Scene.hpp"
 #include "support/Recorder.hpp"
 
 using namespace Engine;
@@ -104,6 +105,11 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"BadOverride",
                    R"({"objects":[{"template":"box","overrides":{"":{"Recorder":{"nope":1}}}}]})",
                    "/objects/0/overrides//Recorder/nope", "unknown field \"nope\""},
+        BrokenCase{"UnpackWithAnObjectOfItsOwn",
+                   R"({"objects":[{"template":"box","unpack":true,"components":[]}]})",
+                   "/objects/0/components", "an unpacked template places only its children"},
+        BrokenCase{"UnpackWithoutTemplate", R"({"objects":[{"unpack":true}]})", "/objects/0/unpack",
+                   "name one with \"template\""},
         BrokenCase{"PathEscape", R"({"objects":[{"template":"../scenes/S"}]})", "/objects/0/template",
                    "no template"},
         // Numbers that do not fit the field are refused, never cast.
@@ -153,6 +159,32 @@ TEST(ContentLoader, TemplateInstanceWithOverridesAndReferences) {
   GameObject* copy = rt.Instantiate(*t, {1, 1, 0}, {});
   EXPECT_EQ(copy->name(), "Box(Clone)");
   EXPECT_TRUE(copy->activeInHierarchy());
+}
+
+// The objects every scene shares: the template's children become the scene's roots, in order,
+// with the scene's overrides, and references between them and from the scene resolve.
+TEST(ContentLoader, AnUnpackedTemplatePlacesItsChildrenAsRoots) {
+  TempContent tc;
+  tc.Write("templates/shared.json", R"({"name": "Shared", "children": [
+      {"name": "Hub", "components": [{"type": "Recorder", "label": "hub"}]},
+      {"name": "Back", "components": [{"type": "Recorder", "other": {"ref": "Hub"}}]}]})");
+  tc.Write("scenes/S.json", R"({"objects": [
+      {"template": "shared", "unpack": true, "overrides": {"Hub": {"Recorder": {"label": "mine"}}}},
+      {"name": "Own", "components": [{"type": "Recorder", "other": {"ref": "Back"}}]}]})");
+  Runtime rt(tc.root);
+  ASSERT_TRUE(rt.LoadSceneNow("S"));
+  std::vector<std::string> roots;
+  for (const auto& r : rt.activeScene().roots()) roots.push_back(r->name());
+  EXPECT_EQ(roots, (std::vector<std::string>{"Hub", "Back", "Own"}));
+  GameObject* hub = rt.Find("Hub");
+  GameObject* back = rt.Find("Back");
+  ASSERT_TRUE(hub && back);
+  EXPECT_EQ(hub->parent(), nullptr);
+  EXPECT_TRUE(hub->activeInHierarchy());
+  EXPECT_EQ(hub->GetComponent<EngineTest::Recorder>()->label, "mine");
+  EXPECT_EQ(back->GetComponent<EngineTest::Recorder>()->other.get(), hub) << "the template's own reference";
+  EXPECT_EQ(rt.Find("Own")->GetComponent<EngineTest::Recorder>()->other.get(), back);
+  EXPECT_EQ(rt.Find("Shared"), nullptr);
 }
 
 TEST(ContentLoader, CheckAllReportsBrokenTemplateAndScene) {

@@ -34,6 +34,13 @@ TEST(JsonText, BadTextIsOneLineWithItsPosition) {
        "ill-formed UTF-8 byte"},
       {"", "invalid JSON at line 1, column 1: syntax error while parsing value"},
       {"[1] [2]", "invalid JSON at line 1, column 5: syntax error while parsing value - unexpected '['"},
+      // A key written twice is refused with its pointer, however deep; equal keys in separate
+      // objects are not duplicates.
+      {"{\"lives\": 5, \"lives\": 1000}", "invalid JSON: the key at /lives is written twice in its object"},
+      {"{\"a\": [{}, {\"x\": 1}, [3, {\"k/~\": 1, \"b\": 2, \"k/~\": 3}]]}",
+       "invalid JSON: the key at /a/2/1/k~1~0 is written twice in its object"},
+      {"{\"a\": {\"x\": 1}, \"b\": {\"x\": 1}, \"c\": [{\"x\": 1}, {\"x\": 2}]}", ""},
+      {"{\"a\": 1, \"\\u0061\": 2}", "invalid JSON: the key at /a is written twice in its object"},
   };
   for (const auto& c : cases) {
     json out;

@@ -275,4 +275,18 @@ TEST_F(SceneTreeTest, PassesKeepTheirListsWhileTheTreeChanges) {
   EXPECT_EQ(spawned->updates, 1);
 }
 
+TEST_F(SceneTreeTest, CopiesOfOneFrameAreBoundedAndTheNextFrameCopiesAgain) {
+  GameObject& original = rt.CreateObject("Seed");
+  rt.Run(1);
+  int made = 0;
+  for (int i = 0; i <= Runtime::kMaxCopiesPerFrame + 10; ++i)
+    if (rt.Instantiate(original)) ++made;
+  EXPECT_EQ(made, Runtime::kMaxCopiesPerFrame);
+  EXPECT_EQ(
+      log.Count(LogLevel::Error, "copies in one frame; \"Seed\" and the rest of this frame's are not made"),
+      1);
+  rt.Run(1);
+  EXPECT_NE(rt.Instantiate(original), nullptr);
+}
+
 }  // namespace

@@ -23,6 +23,17 @@ class Clocked : public Component {
     co_await Wait(seconds);
     resumedAt = time().frameCount();
   }
+  // Waits that may be zero, in a loop: each child routine ends without waiting when they are.
+  int spins = 0;
+  Routine Pause(float seconds) {
+    for (float slept = 0.0f; slept < seconds; slept += 0.01f) co_await Wait(0.01f);
+  }
+  Routine Spin(float seconds) {
+    for (;;) {
+      ++spins;
+      co_await Pause(seconds);
+    }
+  }
   void Called() {
     calledAt = time().frameCount();
     ++calls;
@@ -130,6 +141,21 @@ TEST_F(DelayedCallTest, CatchUpAfterALongFrameIsBounded) {
   steady.InvokeRepeating("Called", 0.0f, 0.01f);
   rt.Frame(1.0 / 3.0);
   EXPECT_EQ(steady.calls, 34);
+}
+
+TEST_F(DelayedCallTest, ARoutineThatNeverWaitsIsStoppedNamingItsComponent) {
+  c->StartCoroutine(c->Spin(0.0f));
+  rt.Run(3);
+  EXPECT_EQ(c->spins, kMaxChildrenWithoutWait + 1);
+  EXPECT_TRUE(log.Contains(LogLevel::Error,
+                           "a routine of Clocked on \"C\" ran 10000 awaited routines that "
+                           "ended without waiting, all in one frame"));
+  // The same loop with a real wait goes on, a step a frame.
+  Clocked& paced = rt.CreateObject("P").AddComponent<Clocked>();
+  paced.StartCoroutine(paced.Spin(0.01f));
+  rt.Run(100, 1.0 / 60.0);
+  EXPECT_GE(paced.spins, 100);
+  EXPECT_LE(paced.spins, 101);
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -50,32 +53,40 @@ class CreatureContent : public testing::Test {
 };
 
 struct Kind {
-  const char* file;
-  const char* root;  // level targets match creatures by this name
+  std::string file;
+  std::string root;  // level targets match creatures by this name
   PathObject::Type type;
 };
 
-const std::vector<Kind> kKinds = {
-    {"ant", "Ant", PathObject::Type::GROUND},
-    {"beetle", "Beetle", PathObject::Type::GROUND},
-    {"ladybug", "Ladybug", PathObject::Type::GROUND},
-    {"cockroach", "Cockroach", PathObject::Type::GROUND},
-    {"caterpillar", "Caterpillar", PathObject::Type::GROUND},
-    {"spider", "Spider", PathObject::Type::GROUND},
-    {"fly", "Fly", PathObject::Type::FLY},
-    {"bee", "Bee", PathObject::Type::FLY},
-    {"mosquito", "Mosquito", PathObject::Type::FLY},
-    {"butterfly", "Butterfly", PathObject::Type::FLY},
-};
+// Every creature template of the shipped content, so a new kind is checked as soon as it exists.
+std::vector<Kind> Kinds(Runtime& rt) {
+  std::vector<Kind> kinds;
+  const std::filesystem::path folder =
+      std::filesystem::path(SWATFALL_SOURCE_CONTENT) / "templates" / "creatures";
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    if (entry.path().extension() != ".json") continue;
+    const std::string file = entry.path().stem().string();
+    std::string root = file;
+    root[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(root[0])));
+    std::string err;
+    GameObject* t = rt.assets().Template("creatures/" + file, &err);
+    const PathObject* po = t ? t->GetComponent<PathObject>() : nullptr;
+    kinds.push_back({file, root, po ? po->type : PathObject::Type::GROUND});
+  }
+  std::sort(kinds.begin(), kinds.end(), [](const Kind& a, const Kind& b) { return a.file < b.file; });
+  return kinds;
+}
 
 // Name, kind, size, a hit box on the body, a kinematic body, flyers drawn over crawlers and
 // shadows under their bodies.
 TEST_F(CreatureContent, EveryCreatureIsAHittableNamedBodyOfItsKind) {
   int highestCrawler = -1000, lowestFlyer = 1000;
-  for (const Kind& k : kKinds) {
+  const std::vector<Kind> kinds = Kinds(rt);
+  ASSERT_GE(kinds.size(), 10u);
+  for (const Kind& k : kinds) {
     SCOPED_TRACE(k.file);
-    EXPECT_EQ(Template(std::string("creatures/") + k.file).name(), k.root);
-    GameObject& go = Spawn(std::string("creatures/") + k.file);
+    EXPECT_EQ(Template("creatures/" + k.file).name(), k.root);
+    GameObject& go = Spawn("creatures/" + k.file);
     auto* po = go.GetComponent<PathObject>();
     ASSERT_NE(po, nullptr);
     EXPECT_EQ(po->type, k.type);
@@ -86,7 +97,7 @@ TEST_F(CreatureContent, EveryCreatureIsAHittableNamedBodyOfItsKind) {
 
     auto* picture = go.GetComponent<SpriteRenderer>();
     ASSERT_NE(picture, nullptr);
-    EXPECT_EQ(SpriteName(*picture), std::string(k.file) + "_0");
+    EXPECT_EQ(SpriteName(*picture), k.file + "_0");
     EXPECT_EQ(picture->sortingLayerName(), "Creatures");
     const Rect drawn = picture->bounds();
     EXPECT_GE(std::max(drawn.width, drawn.height), 1.2f);
@@ -118,17 +129,17 @@ TEST_F(CreatureContent, EveryCreatureIsAHittableNamedBodyOfItsKind) {
 
 // Each creature's controller cycles its two frames, crawlers slower than flyers.
 TEST_F(CreatureContent, EveryCreatureCyclesItsTwoFrames) {
-  for (const Kind& k : kKinds) {
+  for (const Kind& k : Kinds(rt)) {
     SCOPED_TRACE(k.file);
     rt.NewScene("Content");
-    GameObject& go = Spawn(std::string("creatures/") + k.file);
+    GameObject& go = Spawn("creatures/" + k.file);
     auto* picture = go.GetComponent<SpriteRenderer>();
     int changes = 0;
     std::string last = SpriteName(*picture);
     for (int frame = 0; frame < 60; ++frame) {  // one second
       rt.Frame(1.0 / 60);
       const std::string now = SpriteName(*picture);
-      EXPECT_TRUE(now == std::string(k.file) + "_0" || now == std::string(k.file) + "_1") << now;
+      EXPECT_TRUE(now == k.file + "_0" || now == k.file + "_1") << now;
       if (now != last) ++changes;
       last = now;
     }

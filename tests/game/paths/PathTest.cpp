@@ -2,6 +2,7 @@
 
 #include "PathsFixture.hpp"
 #include "engine/anim/Animator.hpp"
+#include "engine/core/Log.hpp"
 
 namespace PathsTest {
 namespace {
@@ -177,6 +178,23 @@ TEST_F(PathTest, InitialDelayIsNotPausableAndZeroPausesTakeNoStep) {
   EXPECT_EQ(registry().pathObjectPool().size(), 3u);  // the whole wave at once, although paused
   Frames(400);
   EXPECT_FALSE(p.allowSwap);  // the wave pause stands still
+}
+
+TEST_F(PathTest, ALoopWithNoPauseAtAllIsStoppedAndTheCrowdStaysBounded) {
+  // What the content rules refuse, reached at run time anyway (a level filled in by code): the
+  // routine is stopped naming its path, no frame runs away, and no more than the crowd budget
+  // of creatures is ever alive.
+  LogCapture log;
+  Path& p = MakePath("line");
+  p.instantiateMode = Mode::LOOP;
+  p.waveItemDelayTime = 0;
+  p.waveDelayTime = 0;
+  AddCreatures(p, {"bug", "crawler"});
+  p.Run();
+  Frames(3);
+  EXPECT_EQ(registry().pathObjectPool().size(), Swatfall::Game::kMaxCreaturesAlive);
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "a routine of Path on \"Line"));
+  EXPECT_EQ(log.Count(LogLevel::Error, "creatures are alive already"), 1);
 }
 
 TEST_F(PathTest, RunOnStartSpawnsFromTheFirstFrame) {

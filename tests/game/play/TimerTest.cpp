@@ -76,8 +76,8 @@ TEST_F(TimerTest, TextAndColourFollowTheSecondsLeft) {
     int seconds;
     const char* text;
     bool red;
-  } cases[] = {{125, "02:05", false}, {60, "01:00", false}, {11, "00:11", false},
-               {10, "00:10", true},   {0, "00:00", true},   {-1, "00:0-1", true}};
+  } cases[] = {{125, "02:05", false}, {60, "01:00", false}, {11, "00:11", false}, {10, "00:10", true},
+               {0, "00:00", true},    {-1, "00:00", true},  {-842, "00:00", true}};
   for (const auto& c : cases) {
     timer->timeInSeconds = c.seconds;
     timer->ApplyTime();
@@ -125,6 +125,16 @@ TEST_F(TimerTest, MoreTimeWindsBackByPeriodsButNotInTheFirstSecondNorBelowZero) 
   timer->timeCounter = 30.5f;
   timer->IncreaseTime(2.0f);
   EXPECT_EQ(timer->timeCounter, 0.0f);
+}
+
+TEST_F(TimerTest, TimeTakenPastTheEndShowsZeroNeverANegativeClock) {
+  timer->Run();
+  Ticks(150);
+  timer->IncreaseTime(-30.0f);  // 15 minutes taken away
+  Ticks(1);
+  EXPECT_LT(timer->timeInSeconds, -700);
+  EXPECT_EQ(text->text(), "00:00");
+  EXPECT_EQ(text->color, Utility::Colors::redColor);
 }
 
 TEST_F(TimerTest, StopEndsTheTickAndResetStartsAgainFromTheFullTime) {

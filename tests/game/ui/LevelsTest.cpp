@@ -2,19 +2,24 @@
 // folder, with the catalogue's records set in memory before the screen's first frame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/anim/AnimationSystem.hpp"
 #include "engine/anim/Animator.hpp"
 #include "engine/content/AssetDatabase.hpp"
+#include "engine/core/RectTransform.hpp"
 #include "engine/core/Runtime.hpp"
 #include "engine/platform/Application.hpp"
 #include "engine/platform/Log.hpp"
+#include "engine/platform/Screen.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Text.hpp"
@@ -256,22 +261,95 @@ TEST_F(LevelsScreenTest, AReachedLevelUpToTenIsHighlightedAtOnceWithoutScrolling
   EXPECT_EQ(highlights, 1);
 }
 
-// The list ends `offset` below its start: 17 units (0.85 of the 20-unit screen), 7 for the last
-// five levels (ID >= 30 - 5). The authored geometry puts both inside the viewport and inside the
-// scroll range, so the list is never pulled back.
+// The list lands the last reached level just above the viewport's bottom edge (just below the
+// top for the last five levels, ID >= 30 - 5), inside the scroll range, so it is never pulled
+// back. On the 9:16 reference that is 17 units below the list's start (0.35 screen heights: 7
+// units less 0.04 for the last five).
 TEST_F(LevelsScreenTest, LaterVisitsJumpToTheLastReachedLevel) {
   for (int id : {11, 14, 24, 25, 27, 30}) {
     SCOPED_TRACE(id);
     Levels::lerpToLastReached = false;
     Open(kButtons, id);
     RunSeconds(0.1);
-    const float offset = id >= kButtons - 5 ? 7.0f : 17.0f;
-    EXPECT_NEAR(Y(id), kListStartY - offset, 0.01f);
-    EXPECT_LT(Y(id) + 1.5f, kViewTop);
-    EXPECT_GT(Y(id) - 1.5f, kViewBottom);
+    const float landing =
+        id >= kButtons - 5 ? kViewTop - Levels::kLandingMargin : kViewBottom + Levels::kLandingMargin;
+    EXPECT_NEAR(Y(id), landing, 0.01f);
+    EXPECT_NEAR(Y(id), kListStartY - (id >= kButtons - 5 ? 7.0f : 17.0f), 0.05f);
     EXPECT_NE(LevelOf(id).transform().Find("HighLight"), nullptr);
   }
 }
+
+struct ScreenShape {
+  int width, height;
+};
+void PrintTo(const ScreenShape& s, std::ostream* os) { *os << s.width << "x" << s.height; }
+
+// Every screen shape a player has: the list's viewport grows with a tall screen, so the landing
+// place and the hide distance follow the screen's world height, and the level is in view and
+// shown whether the list jumps (a later visit) or glides (the first).
+class LevelsOnEveryShapeTest : public LevelsScreenTest, public testing::WithParamInterface<ScreenShape> {
+ protected:
+  void SetUp() override {
+    LevelsScreenTest::SetUp();
+    oldWidth_ = Engine::Screen::width();
+    oldHeight_ = Engine::Screen::height();
+    Engine::Screen::SetSize(GetParam().width, GetParam().height);
+  }
+  void TearDown() override {
+    LevelsScreenTest::TearDown();
+    Engine::Screen::SetSize(oldWidth_, oldHeight_);
+  }
+  /// The list's viewport in world y.
+  std::pair<float, float> View() {
+    Engine::Vector2 c[4];
+    static_cast<Engine::RectTransform*>(Content().parent())->GetWorldCorners(c);
+    return {std::min(c[0].y, c[1].y), std::max(c[0].y, c[1].y)};
+  }
+  void ExpectInViewAndShown(int id) {
+    const auto [bottom, top] = View();
+    EXPECT_GE(Y(id) - 1.5f, bottom) << "the tile ends below the list";
+    EXPECT_LE(Y(id) + 1.5f, top) << "the tile ends above the list";
+    EXPECT_TRUE(LevelOf(id).resourcesVisible) << "hidden by the distance rule";
+    EXPECT_NE(LevelOf(id).transform().Find("HighLight"), nullptr);
+    for (int other = 1; other <= kButtons; ++other) {
+      const bool inList = Y(other) > bottom && Y(other) < top;
+      EXPECT_TRUE(!inList || LevelOf(other).resourcesVisible) << other << " is in the list";
+    }
+  }
+
+ private:
+  int oldWidth_ = 0, oldHeight_ = 0;
+};
+
+TEST_P(LevelsOnEveryShapeTest, TheJumpBringsTheLastReachedLevelIntoView) {
+  for (int id : {11, 14, 20, 24, 25, 30}) {
+    SCOPED_TRACE(id);
+    Levels::lerpToLastReached = false;
+    Open(kButtons, id);
+    RunSeconds(0.1);
+    ExpectInViewAndShown(id);
+  }
+}
+
+TEST_P(LevelsOnEveryShapeTest, TheGlideArrivesWithTheLastReachedLevelInView) {
+  for (int id : {14, 24, 30}) {
+    SCOPED_TRACE(id);
+    Levels::lerpToLastReached = true;
+    Open(kButtons, id);
+    ASSERT_TRUE(RunUntil([&] { return LevelOf(id).transform().Find("HighLight") != nullptr; }, 6.0));
+    RunSeconds(0.1);
+    ExpectInViewAndShown(id);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, LevelsOnEveryShapeTest,
+                         testing::Values(ScreenShape{720, 1280}, ScreenShape{1080, 1920},
+                                         ScreenShape{1080, 2400}, ScreenShape{1440, 3200},
+                                         ScreenShape{1920, 1080}, ScreenShape{1536, 2048},
+                                         ScreenShape{2048, 1536}),
+                         [](const testing::TestParamInfo<ScreenShape>& i) {
+                           return std::to_string(i.param.width) + "x" + std::to_string(i.param.height);
+                         });
 
 TEST_F(LevelsScreenTest, TheFirstVisitPopsTheButtonsUpInOrderAndGlidesToTheLevel) {
   Open(kButtons, 14);
