@@ -264,6 +264,29 @@ async function twoTabs(context, url, won) {
   step(`two tabs: the second waited and took over; after reloads and closes level 1 still has ${aStars} stars`);
 }
 
+// A phone freezes a tab in the background: it cannot hand over, so after a while the new tab
+// takes the store, and the frozen one stops writing when it wakes.
+async function frozenOwner(context, url, won) {
+  const a = watch(await context.newPage());
+  await a.setViewport(PHONE);
+  await firstFrame(a, url);
+  expect((await pageState(a)).store === 'owner', 'tab A does not own the store');
+  const cdp = await a.createCDPSession();
+  await cdp.send('Page.setWebLifecycleState', { state: 'frozen' });
+  const b = watch(await context.newPage());
+  await b.setViewport(PHONE);
+  await b.goto(url, { waitUntil: 'load' });
+  await waitFor(b, 'tab B to wait', (st) => st.kind === 'elsewhere', START_MS);
+  await b.click('#problem-button');
+  await waitFor(b, 'tab B to take the store from the frozen tab', (st) => st.frames > 0 && st.store === 'owner', 20000);
+  expect((await stars(b, 1)) === won, `tab B sees ${await stars(b, 1)} stars, not ${won}`);
+  await cdp.send('Page.setWebLifecycleState', { state: 'active' });
+  await waitFor(a, 'the woken tab to stop writing', (st) => st.store === 'yielded' && st.kind === 'elsewhere', 10000);
+  await a.close();
+  await b.close();
+  step('a frozen tab lost the store to a new one after a wait, and stopped writing when it woke');
+}
+
 async function storageBlocked(context, url, docs) {
   const page = watch(await context.newPage());
   await page.setViewport(PHONE);
@@ -426,6 +449,7 @@ async function startAgainstFloor(browser, build, runs) {
   const base = `http://127.0.0.1:${server.address().port}/`;
   const game = [];
   const floor = [];
+  const marks = [];
   try {
     for (let i = 0; i < runs; i++) {
       for (const which of ['floor', 'game']) {
@@ -439,6 +463,7 @@ async function startAgainstFloor(browser, build, runs) {
           floor.push(await page.evaluate(() => window.floorFrameAt));
         } else {
           game.push(await firstFrame(page, base));
+          marks.push(await page.evaluate(() => ({ downloaded: window.swatfallDownloadedAt, ...Module.swatfallPage.marks, firstFrame: Module.swatfallPage.firstFrameAt })));
         }
         await context.close();
       }
@@ -449,7 +474,11 @@ async function startAgainstFloor(browser, build, runs) {
   }
   const g = median(game);
   const f = median(floor);
-  return { runs, gameMs: round(g, 0), floorMs: round(f, 0), ratio: round(g / f), gameAllMs: game.map((v) => round(v, 0)), floorAllMs: floor.map((v) => round(v, 0)) };
+  // Where the game's start goes (medians, ms after navigation): files downloaded and compiled,
+  // the engine's script run, the store read, the engine up with its first scene, the first frame.
+  const at = {};
+  for (const k of Object.keys(marks[0] || {})) at[k] = round(median(marks.map((m) => m[k] || 0)), 0);
+  return { runs, gameMs: round(g, 0), floorMs: round(f, 0), ratio: round(g / f), gameAllMs: game.map((v) => round(v, 0)), floorAllMs: floor.map((v) => round(v, 0)), gameMarksMs: at };
 }
 
 // Level 30 at pixel ratio 1 and 3, memory, and the start against the floor.
@@ -565,6 +594,7 @@ async function main() {
     await page.close();
 
     await twoTabs(context, url, won);
+    await frozenOwner(context, url, won);
     const other = await browser.createBrowserContext();
     await storageBlocked(other, url, args.docs);
     await other.close();

@@ -42,6 +42,8 @@ void RunOneFrame(void*) {
 
 void RunFrames(std::function<bool()> frame) {
   Page().frame = std::move(frame);
+  // The engine is up and its first scene loaded (a start-up figure for tests).
+  EM_ASM({ Module.swatfallPage.marks.frames = performance.now(); });
   // 0: at the browser's animation frame rate. true: main() unwinds here and the page goes on.
   emscripten_set_main_loop_arg(RunOneFrame, nullptr, 0, true);
 }

@@ -9,6 +9,7 @@
   // Only the tab holding this lock writes the store; others wait, or ask for it (handOver).
   var STORE_LOCK = 'swatfall-store';
   var CHANNEL = 'swatfall-store';
+  var STEAL_AFTER_MS = 5000;
 
   var guarded = false;
   var leaving = false;
@@ -22,6 +23,8 @@
     // Frame work in ms (engine time) and gaps between frames in ms, newest last.
     frameWork: [],
     frameGaps: [],
+    // When the engine's script ran, its store was read and its frames began (ms after navigation).
+    marks: { script: performance.now() },
     saves: 0,
     saveErrors: 0,
     left: '',
@@ -262,23 +265,34 @@
     channel.onmessage = function (event) {
       if (!event.data || event.data.type !== 'hand-over' || page.storeState !== 'owner' || !releaseLock) return;
       whenFlushed(function () {
-        page.storeState = 'yielded';
-        try {
-          Module.pauseMainLoop();
-        } catch (e) {}
         var release = releaseLock;
         releaseLock = null;
+        stopWriting();
         release();
-        showElsewhere('Swatfall is playing in another tab',
-          'Your progress went with it. Play here to bring it back.', function () {
-            // A fresh start reads the store as the other tab leaves it.
-            try {
-              sessionStorage.setItem('swatfall-take-over', '1');
-            } catch (e) {}
-            location.reload();
-          });
       });
     };
+  }
+
+  // This tab no longer writes the store: it rests and offers to take it back.
+  function stopWriting() {
+    page.storeState = 'yielded';
+    try {
+      Module.pauseMainLoop();
+    } catch (e) {}
+    showElsewhere('Swatfall is playing in another tab', 'Your progress went with it. Play here to bring it back.',
+      function () {
+        // A fresh start reads the store as the other tab leaves it.
+        try {
+          sessionStorage.setItem('swatfall-take-over', '1');
+        } catch (e) {}
+        location.reload();
+      });
+  }
+
+  // A lock taken from this tab (the other one stole it, below) ends its writing at once.
+  function lockLost(e) {
+    if (page.storeState === 'owner') stopWriting();
+    else if (e && e.name !== 'AbortError') console.warn('swatfall: store lock: ' + e);
   }
   page.handOver = function () {
     if (channel) channel.postMessage({ type: 'hand-over' });
@@ -302,7 +316,11 @@
       return readStore(ready);
     }
     var started = false;
+    var took = false;
     function owned() {
+      // A second grant in one page is a stale place in the queue (after a steal): let it go.
+      if (took) return Promise.resolve();
+      took = true;
       return new Promise(function (resolve) {
         releaseLock = resolve;
         page.storeState = 'owner';
@@ -323,15 +341,21 @@
     navigator.locks.request(STORE_LOCK, { ifAvailable: true }, function (lock) {
       if (lock) return owned();
       // Another tab has it: wait in line (a closed tab lets go), and offer to take it now.
-      navigator.locks.request(STORE_LOCK, owned);
-      if (askFirst) page.handOver();
-      showElsewhere('Swatfall is open in another tab', 'Only one tab can keep your progress at a time.',
-        function () {
-          page.handOver();
-          if (window.swatfallScreens) swatfallScreens.show('loading');
-          document.getElementById('loading-text').textContent = 'Taking over from the other tab…';
-        });
+      navigator.locks.request(STORE_LOCK, owned).catch(lockLost);
+      function takeOver() {
+        page.handOver();
+        if (window.swatfallScreens) swatfallScreens.show('loading');
+        document.getElementById('loading-text').textContent = 'Taking over from the other tab…';
+        // A tab the phone froze in the background cannot answer: take the lock from it. Its
+        // last save has landed by then; it stops writing when it wakes (lockLost).
+        setTimeout(function () {
+          if (page.storeState === 'waiting') navigator.locks.request(STORE_LOCK, { steal: true }, owned).catch(lockLost);
+        }, STEAL_AFTER_MS);
+      }
+      if (askFirst) takeOver();
+      else showElsewhere('Swatfall is open in another tab', 'Only one tab can keep your progress at a time.', takeOver);
     }).catch(function (e) {
+      if (e && e.name === 'AbortError') return lockLost(e);
       console.warn('swatfall: no store lock: ' + e);
       page.storeState = 'unlocked';
       readStore(ready);
@@ -355,6 +379,7 @@
     FS.mount(IDBFS, {}, STORE_ROOT);
     addRunDependency('swatfall-store');
     takeStore(function () {
+      page.marks.storeRead = performance.now();
       removeRunDependency('swatfall-store');
     });
   });
