@@ -1,7 +1,10 @@
 #include "ads/bannerkhatam.hpp"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/content/AssetDatabase.hpp"
 #include "engine/content/Registry.hpp"
+#include "engine/core/GameObject.hpp"
 #include "engine/core/Runtime.hpp"
 #include "engine/platform/Application.hpp"
 #include "engine/platform/Log.hpp"

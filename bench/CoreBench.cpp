@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/content/Registry.hpp"
+#include "engine/core/GameObject.hpp"
 #include "engine/core/Runtime.hpp"
 
 namespace {

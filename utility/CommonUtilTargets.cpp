@@ -1,5 +1,7 @@
 // The target entry builder of CommonUtil: a counter or list entry with a creature's picture.
+#include "engine/core/GameObject.hpp"
 #include "engine/core/Runtime.hpp"
+#include "engine/core/Transform.hpp"
 #include "engine/physics/Collider2D.hpp"
 #include "game/paths/PathObject.hpp"
 #include "utility/CommonUtil.hpp"

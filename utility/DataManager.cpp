@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "engine/content/Registry.hpp"
+#include "engine/core/GameObject.hpp"
 #include "engine/core/Runtime.hpp"
 #include "engine/platform/Log.hpp"
 #include "engine/platform/PlayerPrefs.hpp"
@@ -54,6 +55,9 @@ std::string DataManager::GetMusicMuteStrKey() { return SettingKey("-MusicMute");
 std::string DataManager::GetSFXMuteStrKey() { return SettingKey("-SFXMute"); }
 std::string DataManager::GetLevelsCompletedStrKey() { return SettingKey("-LevelsCompleted"); }
 std::string DataManager::GetTimeVibrationStrKey() { return SettingKey("-VibrationStatus"); }
+std::string DataManager::GetLessonStrKey(Lesson lesson) {
+  return SettingKey(lesson == Lesson::SQUASH ? "-TaughtSquash" : "-TaughtSpare");
+}
 std::string DataManager::GetLivesIncrementCountStrKey() { return SettingKey("-LivesIncrementCount"); }
 std::string DataManager::GetTargetsBangCountStrKey() { return SettingKey("-TargetsBangCount"); }
 std::string DataManager::GetTimePauseCountStrKey() { return SettingKey("-TimePauseCount"); }
@@ -97,6 +101,7 @@ bool DataManager::GetMusicMuteValue() { return ReadFlag(GetMusicMuteStrKey(), fa
 bool DataManager::GetSFXMuteValue() { return ReadFlag(GetSFXMuteStrKey(), false); }
 bool DataManager::GetLevelsCompletedValue() { return ReadFlag(GetLevelsCompletedStrKey(), false); }
 bool DataManager::GetVibrationStatus() { return ReadFlag(GetTimeVibrationStrKey(), true); }
+bool DataManager::IsLessonTaught(Lesson lesson) { return ReadFlag(GetLessonStrKey(lesson), false); }
 
 void DataManager::SaveLevelStars(int ID, StarsNumber stars) {
   Write(GetStarsStrKey(ID), std::to_string(CommonUtil::LevelStarsNumberEnumToIntNumber(stars)));
@@ -117,6 +122,7 @@ void DataManager::SaveSFXMuteValue(int value) { Write(GetSFXMuteStrKey(), std::t
 void DataManager::SaveLevelsCompletedValue(int value) {
   Write(GetLevelsCompletedStrKey(), std::to_string(value));
 }
+void DataManager::SaveLessonTaught(Lesson lesson) { Write(GetLessonStrKey(lesson), "1"); }
 void DataManager::SaveVibrationStatus(bool status) {
   Write(GetTimeVibrationStrKey(), std::to_string(CommonUtil::TrueFalseBoolToZeroOne(status)));
 }
@@ -143,6 +149,8 @@ void DataManager::ResetGame() {
   PlayerPrefs::DeleteKey(GetTimePauseCountStrKey());
   PlayerPrefs::DeleteKey(GetSFXMuteStrKey());
   PlayerPrefs::DeleteKey(GetMusicMuteStrKey());
+  PlayerPrefs::DeleteKey(GetLessonStrKey(Lesson::SQUASH));
+  PlayerPrefs::DeleteKey(GetLessonStrKey(Lesson::SPARE));
   // Saved at once like every other write: a phone may kill the game right after the message,
   // and the boosters and mute flags would come back.
   PlayerPrefs::Save();

@@ -13,6 +13,8 @@
 //   Swatfall--LivesIncrementCount  decimal                                         absent: -1
 //   Swatfall--TargetsBangCount     decimal                                         absent: -1
 //   Swatfall--TimePauseCount       decimal                                         absent: -1
+//   Swatfall--TaughtSquash         "1" once the first squash on level 1 was taught absent: not yet
+//   Swatfall--TaughtSpare          "1" once a wrong squash was explained            absent: not yet
 //
 // Integers are read with a parse that allows surrounding white space and a sign (anything else
 // reads 0); flags read true unless the text is exactly "0"; stars are matched as exact text.
@@ -28,6 +30,8 @@ namespace Swatfall::Utility {
 class DataManager : public Engine::Component {
  public:
   using StarsNumber = LevelsManager::Level::StarsNumber;
+  /// What the play screen teaches once: squashing a wanted creature, and sparing the others.
+  enum class Lesson { SQUASH, SPARE };
 
   static constexpr std::string_view prefix = "Swatfall-";
   /// The one live store component; the static operations work without it.
@@ -61,11 +65,13 @@ class DataManager : public Engine::Component {
   static void SaveSFXMuteValue(int value);
   static void SaveLevelsCompletedValue(int value);
   static void SaveVibrationStatus(bool status);
+  static bool IsLessonTaught(Lesson lesson);
+  static void SaveLessonTaught(Lesson lesson);
 
   /// Sum of the stored stars of levels 1 to the catalogue's count; 0 without a catalogue.
   static int GetCollectedStars(const LevelsManager* levelsManager);
-  /// Resets every catalogue level in memory and in the store, then deletes the booster counts
-  /// and both mute flags. The deletions are not saved here: they reach the file with the
+  /// Resets every catalogue level in memory and in the store, then deletes the booster counts,
+  /// both mute flags and the lessons taught. The deletions are not saved here: they reach the file with the
   /// store's next save. Needs a live catalogue (an error otherwise, before anything changes).
   static void ResetGame();
   /// Marks `level` as the last reached one when it is unlocked and its successor is stored as
@@ -86,6 +92,7 @@ class DataManager : public Engine::Component {
   static std::string GetSFXMuteStrKey();
   static std::string GetLevelsCompletedStrKey();
   static std::string GetTimeVibrationStrKey();
+  static std::string GetLessonStrKey(Lesson lesson);
 
   static std::string LevelKey(int ID, std::string_view suffix);
   static std::string SettingKey(std::string_view suffix);

@@ -19,6 +19,9 @@ using Game::CheckRange;
 constexpr double kMaxStarsTimePeriod = 3600.0;  // seconds; a level lasts four periods
 constexpr double kMaxLives = 1000.0;
 constexpr double kMaxTargetCount = 10000.0;
+// Slower than a quarter and a creature barely crosses a level; faster than four, no one sees it.
+constexpr double kMinSpeedScale = 0.25;
+constexpr double kMaxSpeedScale = 4.0;
 
 bool IsCreature(const Engine::GameObject* go) { return go && go->GetComponent<Game::PathObject>(); }
 
@@ -65,6 +68,9 @@ void CheckLevel(const Level& level, Engine::LoadContext& ctx, const std::string&
   for (size_t i = 0; i < level.targets.size(); ++i)
     CheckRange(level.targets[i].count, 1, kMaxTargetCount, "a count", ctx,
                p + "/targets/" + std::to_string(i) + "/count");
+  for (size_t i = 0; i < level.paths.size(); ++i)
+    CheckRange(level.paths[i].speedScale, kMinSpeedScale, kMaxSpeedScale, "a speed scale", ctx,
+               p + "/paths/" + std::to_string(i) + "/speedScale");
   // The rest needs the whole level as authored; a test may build part of it in code.
   if (!ctx.assets() || !ctx.assets()->fullChecks()) return;
   if (level.targets.empty())

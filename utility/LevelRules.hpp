@@ -6,7 +6,7 @@
 // level that could never be won, or never end, is a content error naming file and pointer.
 #include <string>
 
-#include "engine/content/Codec.hpp"
+#include "engine/content/LoadContext.hpp"
 
 namespace Swatfall::Utility {
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/content/Registry.hpp"
+#include "engine/core/GameObject.hpp"
 #include "engine/core/Runtime.hpp"
 #include "engine/platform/Application.hpp"
 #include "engine/platform/Log.hpp"
@@ -85,7 +86,9 @@ ENGINE_REGISTER(LevelsManager) {
   Engine::RegisterStruct<Level::Path>("LevelsManager.Level.Path")
       .Field("showContents", &Level::Path::showContents)
       .Field("value", &Level::Path::value)
-      .Field("pathObjects", &Level::Path::pathObjects);
+      .Field("pathObjects", &Level::Path::pathObjects)
+      .Field("shuffled", &Level::Path::shuffled)
+      .Field("speedScale", &Level::Path::speedScale);
   Engine::RegisterStruct<Level>("LevelsManager.Level")
       .Field("targets", &Level::targets)
       .Field("paths", &Level::paths)

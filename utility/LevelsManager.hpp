@@ -29,6 +29,12 @@ class LevelsManager : public Engine::Component {
       bool showContents = true;               // authoring display flag, never read by the game
       Engine::Ref<Engine::GameObject> value;  // path template
       std::vector<Engine::Ref<Engine::GameObject>> pathObjects;  // creature templates
+      /// Each wave of the path meets its creatures in an order drawn from the seeded generator
+      /// (the path's SHUFFLED order) instead of the listed one.
+      bool shuffled = false;
+      /// The path's creatures walk, and move their legs and wings, this many times as fast as
+      /// the path template says: a late level presses with speed rather than with numbers.
+      float speedScale = 1.0f;
     };
 
     /// The 1-based number of the level chosen for play, shared by the whole game and kept

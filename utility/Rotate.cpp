@@ -2,6 +2,7 @@
 
 #include "engine/content/Registry.hpp"
 #include "engine/core/Runtime.hpp"
+#include "engine/core/Transform.hpp"
 
 namespace Swatfall::Utility {
 

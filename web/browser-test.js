@@ -300,7 +300,7 @@ async function storageBlocked(context, url, docs) {
   const end = Date.now() + 10000;
   let at = null;
   while (!at && Date.now() < end) {
-    at = await locate(page, 'SaveNotice/Strip');
+    at = await locate(page, 'StoreNotice/Strip');
     if (!at) await sleep(100);
   }
   expect(at, 'storage is blocked and the game says nothing');

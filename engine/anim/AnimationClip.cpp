@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/content/AssetDatabase.hpp"
+#include "engine/content/Codec.hpp"
 #include "engine/content/Registry.hpp"
 
 namespace Engine {
@@ -216,10 +217,7 @@ bool ReadSpriteValue(const json& v, AnimationCurve& c, AnimationKey& k, LoadCont
   }
   auto it = std::find(c.sprites.begin(), c.sprites.end(), name);
   k.sprite = static_cast<int>(it - c.sprites.begin());
-  if (it == c.sprites.end()) {
-    c.sprites.push_back(name);
-    c.spriteRefs.push_back(json{{"sprite", name}});
-  }
+  if (it == c.sprites.end()) c.sprites.push_back(name);
   return true;
 }
 

@@ -9,7 +9,8 @@
 #include <typeindex>
 #include <vector>
 
-#include "engine/content/Codec.hpp"
+#include "engine/content/JsonFwd.hpp"
+#include "engine/content/LoadContext.hpp"
 #include "engine/time/EventList.hpp"
 
 namespace Engine {
@@ -59,9 +60,8 @@ struct AnimationCurve {
   AnimationEase ease = AnimationEase::Linear;
   /// In time order; never empty.
   std::vector<AnimationKey> keys;
-  /// Sprite curves: the names, and each as the {"sprite": name} a sprite field reads.
+  /// Sprite curves: the names.
   std::vector<std::string> sprites;
-  std::vector<json> spriteRefs;
   /// The same sprites loaded when the controller loads (null where one could not be), so a
   /// flip to a frame is a pointer copy; `spriteType` is their type.
   std::vector<std::shared_ptr<void>> spriteAssets;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/anim/Animator.hpp"
+#include "engine/core/GameObject.hpp"
 
 namespace Engine {
 

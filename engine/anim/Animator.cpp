@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 #include "engine/anim/AnimationSystem.hpp"
 #include "engine/content/AssetDatabase.hpp"
 #include "engine/content/Registry.hpp"
+#include "engine/core/GameObject.hpp"
 #include "engine/core/RectTransform.hpp"
 #include "engine/core/Runtime.hpp"
 #include "engine/platform/Log.hpp"
@@ -266,7 +268,7 @@ void Animator::BindCurve(const AnimationCurve& curve, CurveBinding& b, const Ani
       break;
     case AnimationProperty::Sprite:
       wanted = "a \"sprite\" field";
-      found = FindField(*target, "sprite", [](const FieldInfo& f) { return static_cast<bool>(f.read); });
+      found = FindField(*target, "sprite", [](const FieldInfo& f) { return f.type != nullptr; });
       break;
     case AnimationProperty::Fill:
       wanted = "a \"fillAmount\" field";
@@ -376,11 +378,12 @@ void Animator::ApplySprite(const AnimationCurve& curve, CurveBinding& b, float t
     b.field->setAsset(*comp, curve.spriteAssets[index]);
     return;
   }
-  // Through the field's own reader, so any sprite field (SpriteRenderer, Image) works alike.
+  // Through the field's own reader, so any sprite field (SpriteRenderer, Image, a struct that
+  // holds one) works alike.
   ContentErrors errors;
   LoadContext ctx(active_->name(), &runtime().assets(), &errors);
   const std::string& name = curve.sprites[curve.keys[k].sprite];
-  b.field->read(*comp, curve.spriteRefs[curve.keys[k].sprite], ctx, "");
+  b.field->Read(*comp, json{{"sprite", name}}, ctx, "");
   if (!errors.empty()) {
     Log::Error(Describe() + ": cannot show sprite \"" + name + "\": " + errors.front().message);
     b.ok = false;  // reported once

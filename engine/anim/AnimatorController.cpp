@@ -5,6 +5,7 @@
 #include <map>
 
 #include "engine/content/AssetDatabase.hpp"
+#include "engine/content/Codec.hpp"
 
 namespace Engine {
 

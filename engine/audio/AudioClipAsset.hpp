@@ -6,7 +6,7 @@
 
 #include "engine/audio/AudioClip.hpp"
 #include "engine/content/AssetDatabase.hpp"
-#include "engine/content/Codec.hpp"
+#include "engine/content/FieldType.hpp"
 
 namespace Engine {
 

@@ -5,10 +5,10 @@
 #include <sstream>
 #include <utility>
 
+#include "engine/content/Codec.hpp"
 #include "engine/content/JsonText.hpp"
 #include "engine/content/Registry.hpp"
 #include "engine/core/Cloner.hpp"
-#include "engine/core/GameObject.hpp"
 #include "engine/core/RectTransform.hpp"
 #include "engine/core/Runtime.hpp"
 #include "engine/core/SceneQuery.hpp"
@@ -121,17 +121,16 @@ std::vector<std::string> AssetDatabase::SceneNames() const {
 }
 
 const json& AssetDatabase::settings() {
-  if (!settingsLoaded_) {
-    settingsLoaded_ = true;
-    settings_ = json::object();
+  if (!settings_) {
+    settings_ = std::make_unique<json>(json::object());
     fs::path p = root_ / "settings.json";
     std::error_code ec;
     if (fs::exists(p, ec)) {
       std::string err;
-      if (!ReadJson(p, settings_, &err) || !settings_.is_object()) settings_ = json::object();
+      if (!ReadJson(p, *settings_, &err) || !settings_->is_object()) *settings_ = json::object();
     }
   }
-  return settings_;
+  return *settings_;
 }
 
 // ---- objects -------------------------------------------------------------------------------
@@ -221,7 +220,7 @@ void AssetDatabase::ReadComponent(GameObject& go, const json& j, LoadContext& ct
       ctx.Error(p + "/" + k, "unknown field \"" + k + "\" of component " + typeName);
       continue;
     }
-    f->read(c, it.value(), ctx, p + "/" + k);
+    f->Read(c, it.value(), ctx, p + "/" + k);
   }
   for (const TypeInfo* x = t; x; x = x->base)
     if (x->check) ctx.AfterResolve([&c, check = x->check, p](LoadContext& c2) { check(c, c2, p); });
@@ -274,7 +273,7 @@ void AssetDatabase::ApplyOverrides(GameObject& go, const json& j, LoadContext& c
           ctx.Error(fp + "/" + ft.key(), "unknown field \"" + ft.key() + "\" of component " + ct.key());
           continue;
         }
-        f->read(*c, ft.value(), ctx, fp + "/" + ft.key());
+        f->Read(*c, ft.value(), ctx, fp + "/" + ft.key());
       }
     }
   }

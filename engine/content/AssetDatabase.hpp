@@ -13,8 +13,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/content/Codec.hpp"
 #include "engine/content/ContentError.hpp"
+#include "engine/content/JsonFwd.hpp"
+#include "engine/content/LoadContext.hpp"
 
 namespace Engine {
 
@@ -141,8 +142,7 @@ class AssetDatabase {
   std::vector<std::string> loadingTemplates_;
   std::unordered_map<std::string, std::shared_ptr<void>> cache_;
   std::unordered_map<const void*, std::string> names_;
-  json settings_;
-  bool settingsLoaded_ = false;
+  std::unique_ptr<json> settings_;  // loaded on first use
   bool fullChecks_ = false;
 };
 

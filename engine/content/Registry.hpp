@@ -16,8 +16,11 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/content/Codec.hpp"
+#include "engine/content/FieldType.hpp"
+#include "engine/content/JsonFwd.hpp"
+#include "engine/content/LoadContext.hpp"
 #include "engine/core/Component.hpp"
+#include "engine/time/EventList.hpp"
 #include "engine/time/Routine.hpp"
 
 namespace Engine {
@@ -27,18 +30,17 @@ class Component;
 enum class ArgKind { None, Bool, Int, Float, String, Object };
 const char* ArgKindName(ArgKind k);
 
-template <class T>
-struct IsSharedAsset : std::false_type {};
-template <class A>
-struct IsSharedAsset<std::shared_ptr<A>> : std::true_type {};
-
 struct FieldInfo {
   std::string name;
   std::string typeName;
-  std::function<void(Component&, const json&, LoadContext&, const std::string&)> read;
-  std::function<json(const Component&)> write;
+  const FieldType* type = nullptr;
+  /// Calls `fn` with the address of the field's value. A property hands over a copy, and stores
+  /// it back through its setter when `fn` returns true.
+  std::function<void(Component&, const std::function<bool(void*)>& fn)> modify;
+  std::function<void(const Component&, const std::function<void(const void*)>& fn)> view;
+  /// Only fields held in the component itself are re-pointed when a tree is copied.
+  bool isProperty = false;
   std::function<void(const Component& src, Component& dst)> copy;
-  std::function<void(Component&, const CloneMap&)> remap;
   // Typed fast paths for animation, set when the field has that type.
   std::function<void(Component&, float)> setFloat;
   std::function<float(const Component&)> getFloat;
@@ -49,16 +51,10 @@ struct FieldInfo {
   std::type_index assetType = typeid(void);
   std::function<void(Component&, const std::shared_ptr<void>&)> setAsset;
 
-  FieldInfo(std::string n, std::string t,
-            std::function<void(Component&, const json&, LoadContext&, const std::string&)> r,
-            std::function<json(const Component&)> w, std::function<void(const Component&, Component&)> c,
-            std::function<void(Component&, const CloneMap&)> m)
-      : name(std::move(n)),
-        typeName(std::move(t)),
-        read(std::move(r)),
-        write(std::move(w)),
-        copy(std::move(c)),
-        remap(std::move(m)) {}
+  /// Reads the field's JSON value (Codec.cpp); a property keeps its value when the read fails.
+  void Read(Component& c, const json& j, LoadContext& ctx, const std::string& pointer) const;
+  json Write(const Component& c) const;
+  void Remap(Component& c, const CloneMap& map) const;
 };
 
 struct MethodInfo {
@@ -75,6 +71,8 @@ struct TypeInfo {
   const TypeInfo* base = nullptr;
   std::type_index cppType = typeid(void);
   std::function<std::unique_ptr<Component>()> create;  // empty for abstract types
+  /// Whether a component is of this C++ type or derived from it.
+  bool (*isInstance)(const Component&) = nullptr;
   std::vector<FieldInfo> fields;
   std::vector<MethodInfo> methods;
   /// Content rules beyond field types (ranges, references of the right kind), run when the
@@ -157,7 +155,7 @@ A ArgAs(const CallArg& a) {
     if constexpr (std::is_same_v<std::remove_cv_t<std::remove_pointer_t<A>>, GameObject>)
       return go;
     else
-      return go ? go->template GetComponent<std::remove_cv_t<std::remove_pointer_t<A>>>() : nullptr;
+      return GetComponentOf<std::remove_cv_t<std::remove_pointer_t<A>>>(go);
   } else {
     static_assert(sizeof(A) == 0, "unsupported argument type for a method called by name");
   }
@@ -176,17 +174,19 @@ class TypeBuilder {
   }
   template <class M>
   TypeBuilder& Field(std::string name, M T::*member) {
-    info_.fields.push_back(FieldInfo{
-        std::move(name), Codec<M>::TypeName(),
-        [member](Component& c, const json& j, LoadContext& ctx, const std::string& p) {
-          Codec<M>::Read(j, static_cast<T&>(c).*member, ctx, p);
-        },
-        [member](const Component& c) { return Codec<M>::Write(static_cast<const T&>(c).*member); },
-        [member](const Component& s, Component& d) {
-          static_cast<T&>(d).*member = static_cast<const T&>(s).*member;
-        },
-        [member](Component& c, const CloneMap& m) { Codec<M>::Remap(static_cast<T&>(c).*member, m); }});
-    FieldInfo& f = info_.fields.back();
+    FieldInfo& f = info_.fields.emplace_back();
+    f.name = std::move(name);
+    f.type = &FieldTypeOf<M>();
+    f.typeName = FieldTypeName(*f.type);
+    f.modify = [member](Component& c, const std::function<bool(void*)>& fn) {
+      fn(&(static_cast<T&>(c).*member));
+    };
+    f.view = [member](const Component& c, const std::function<void(const void*)>& fn) {
+      fn(&(static_cast<const T&>(c).*member));
+    };
+    f.copy = [member](const Component& s, Component& d) {
+      static_cast<T&>(d).*member = static_cast<const T&>(s).*member;
+    };
     if constexpr (std::is_same_v<M, float>) {
       f.setFloat = [member](Component& c, float v) { static_cast<T&>(c).*member = v; };
       f.getFloat = [member](const Component& c) { return static_cast<const T&>(c).*member; };
@@ -208,20 +208,22 @@ class TypeBuilder {
   template <class V>
   TypeBuilder& Property(std::string name, V (T::*get)() const, void (T::*set)(V)) {
     using D = std::decay_t<V>;
-    info_.fields.push_back(
-        FieldInfo{std::move(name), Codec<D>::TypeName(),
-                  [get, set](Component& c, const json& j, LoadContext& ctx, const std::string& p) {
-                    D v = (static_cast<T&>(c).*get)();
-                    size_t before = ctx.errorCount();
-                    Codec<D>::Read(j, v, ctx, p);
-                    if (ctx.errorCount() == before) (static_cast<T&>(c).*set)(v);
-                  },
-                  [get](const Component& c) { return Codec<D>::Write((static_cast<const T&>(c).*get)()); },
-                  [get, set](const Component& s, Component& d) {
-                    (static_cast<T&>(d).*set)((static_cast<const T&>(s).*get)());
-                  },
-                  [](Component&, const CloneMap&) {}});
-    FieldInfo& f = info_.fields.back();
+    FieldInfo& f = info_.fields.emplace_back();
+    f.name = std::move(name);
+    f.type = &FieldTypeOf<D>();
+    f.typeName = FieldTypeName(*f.type);
+    f.isProperty = true;
+    f.modify = [get, set](Component& c, const std::function<bool(void*)>& fn) {
+      D v = (static_cast<T&>(c).*get)();
+      if (fn(&v)) (static_cast<T&>(c).*set)(v);
+    };
+    f.view = [get](const Component& c, const std::function<void(const void*)>& fn) {
+      const D v = (static_cast<const T&>(c).*get)();
+      fn(&v);
+    };
+    f.copy = [get, set](const Component& s, Component& d) {
+      (static_cast<T&>(d).*set)((static_cast<const T&>(s).*get)());
+    };
     if constexpr (std::is_same_v<D, float>) {
       f.setFloat = [set](Component& c, float v) { (static_cast<T&>(c).*set)(v); };
       f.getFloat = [get](const Component& c) { return (static_cast<const T&>(c).*get)(); };
@@ -281,6 +283,7 @@ TypeInfo& Registry::Add(std::string name) {
   auto info = std::make_unique<TypeInfo>();
   info->name = name;
   info->cppType = typeid(T);
+  info->isInstance = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
   // &T::Update names Component::Update unless T (or a base between) declares its own.
   info->hasUpdate = !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
   info->hasLateUpdate = !std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;

@@ -50,7 +50,7 @@ std::unique_ptr<GameObject> CloneTree(Runtime& runtime, const GameObject& origin
   for (auto& [s, d] : comps)
     for (const FieldInfo* f : s->type()->AllFields()) {
       f->copy(*s, *d);
-      f->remap(*d, map);
+      f->Remap(*d, map);
     }
   return root;
 }

@@ -3,8 +3,11 @@
 // is first active), OnEnable (each time it becomes active and enabled), Start (before its first
 // Update), Update, FixedUpdate, LateUpdate, OnDisable, OnDestroy. Within one phase, components
 // run in scene-tree order.
+#include <functional>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeindex>
 #include <vector>
 
 #include "engine/core/Math.hpp"
@@ -102,25 +105,64 @@ class Component : public Object {
 
 }  // namespace Engine
 
-#include "engine/core/GameObject.hpp"
-
 namespace Engine {
+
+namespace detail {
+/// How a GetComponent call recognises a T: through the registered type where T has one (a walk
+/// up the type's bases), else with a cast.
+struct ComponentQuery {
+  const TypeInfo* type;
+  bool (*isA)(const Component&);
+};
+const TypeInfo* RegisteredTypeOf(std::type_index t);
+template <class T>
+const ComponentQuery& QueryOf() {
+  // Made on first use, which comes after every type has registered (static initialisers).
+  static const ComponentQuery query{RegisteredTypeOf(typeid(T)),
+                                    [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; }};
+  return query;
+}
+/// Whether `c` is a live T.
+bool Matches(const Component& c, const ComponentQuery& q);
+Component* FindComponent(const GameObject& go, const ComponentQuery& q);
+Component* FindComponentInChildren(const GameObject& go, const ComponentQuery& q, bool includeInactive);
+void FindComponentsInChildren(const GameObject& go, const ComponentQuery& q, bool includeInactive,
+                              const std::function<void(Component&)>& found);
+Component* FindComponentInParent(const GameObject& go, const ComponentQuery& q);
+
+template <class T>
+T* As(Component* c) {
+  if constexpr (std::is_base_of_v<Component, T>)
+    return static_cast<T*>(c);
+  else
+    return dynamic_cast<T*>(c);  // an interface a component implements
+}
+}  // namespace detail
+
+/// The first live T of `go` (null when `go` is).
+template <class T>
+T* GetComponentOf(const GameObject* go) {
+  return go ? detail::As<T>(detail::FindComponent(*go, detail::QueryOf<T>())) : nullptr;
+}
 
 template <class T>
 T* Component::GetComponent() const {
-  return gameObject_->GetComponent<T>();
+  return detail::As<T>(detail::FindComponent(*gameObject_, detail::QueryOf<T>()));
 }
 template <class T>
 T* Component::GetComponentInChildren(bool includeInactive) const {
-  return gameObject_->GetComponentInChildren<T>(includeInactive);
+  return detail::As<T>(detail::FindComponentInChildren(*gameObject_, detail::QueryOf<T>(), includeInactive));
 }
 template <class T>
 std::vector<T*> Component::GetComponentsInChildren(bool includeInactive) const {
-  return gameObject_->GetComponentsInChildren<T>(includeInactive);
+  std::vector<T*> out;
+  detail::FindComponentsInChildren(*gameObject_, detail::QueryOf<T>(), includeInactive,
+                                   [&](Component& c) { out.push_back(detail::As<T>(&c)); });
+  return out;
 }
 template <class T>
 T* Component::GetComponentInParent() const {
-  return gameObject_->GetComponentInParent<T>();
+  return detail::As<T>(detail::FindComponentInParent(*gameObject_, detail::QueryOf<T>()));
 }
 
 }  // namespace Engine

@@ -1,6 +1,7 @@
 #include "engine/core/GameObject.hpp"
 
 #include <algorithm>
+#include <cassert>
 
 #include "engine/content/Registry.hpp"
 #include "engine/core/RectTransform.hpp"
@@ -126,5 +127,47 @@ Component* GameObject::GetComponent(std::string_view typeName) const {
     if (!c->destroyed() && c->type() && c->type()->IsA(*t)) return c.get();
   return nullptr;
 }
+
+namespace detail {
+
+const TypeInfo* RegisteredTypeOf(std::type_index t) { return Registry::Instance().Find(t); }
+
+bool Matches(const Component& c, const ComponentQuery& q) {
+  if (c.destroyed()) return false;
+  if (!q.type || !c.type()) return q.isA(c);
+  const bool is = c.type()->IsA(*q.type);
+  assert(is == q.isA(c) && "a registered component type names a base other than its C++ base");
+  return is;
+}
+
+Component* FindComponent(const GameObject& go, const ComponentQuery& q) {
+  for (const auto& c : go.components())
+    if (Matches(*c, q)) return c.get();
+  return nullptr;
+}
+
+Component* FindComponentInChildren(const GameObject& go, const ComponentQuery& q, bool includeInactive) {
+  if (!includeInactive && !go.activeInHierarchy() && !go.isTemplate()) return nullptr;
+  if (Component* c = FindComponent(go, q)) return c;
+  for (const auto& ch : go.children())
+    if (Component* c = FindComponentInChildren(*ch, q, includeInactive)) return c;
+  return nullptr;
+}
+
+void FindComponentsInChildren(const GameObject& go, const ComponentQuery& q, bool includeInactive,
+                              const std::function<void(Component&)>& found) {
+  if (!includeInactive && !go.activeInHierarchy() && !go.isTemplate()) return;
+  for (const auto& c : go.components())
+    if (Matches(*c, q)) found(*c);
+  for (const auto& ch : go.children()) FindComponentsInChildren(*ch, q, includeInactive, found);
+}
+
+Component* FindComponentInParent(const GameObject& go, const ComponentQuery& q) {
+  for (const GameObject* g = &go; g; g = g->parent())
+    if (Component* c = FindComponent(*g, q)) return c;
+  return nullptr;
+}
+
+}  // namespace detail
 
 }  // namespace Engine

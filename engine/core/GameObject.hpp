@@ -6,7 +6,9 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Component.hpp"
 #include "engine/core/Object.hpp"
+#include "engine/core/Transform.hpp"
 
 namespace Engine {
 
@@ -103,9 +105,6 @@ class GameObject final : public Object {
 
 }  // namespace Engine
 
-#include "engine/core/Component.hpp"
-#include "engine/core/Transform.hpp"
-
 namespace Engine {
 
 template <class T>
@@ -118,38 +117,25 @@ T& GameObject::AddComponent() {
 
 template <class T>
 T* GameObject::GetComponent() const {
-  for (const auto& c : components_)
-    if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed()) return t;
-  return nullptr;
+  return detail::As<T>(detail::FindComponent(*this, detail::QueryOf<T>()));
 }
 
 template <class T>
 T* GameObject::GetComponentInChildren(bool includeInactive) const {
-  if (!includeInactive && !activeInHierarchy_ && !isTemplate_) return nullptr;
-  if (T* t = GetComponent<T>()) return t;
-  for (const auto& ch : children_)
-    if (T* t = ch->GetComponentInChildren<T>(includeInactive)) return t;
-  return nullptr;
+  return detail::As<T>(detail::FindComponentInChildren(*this, detail::QueryOf<T>(), includeInactive));
 }
 
 template <class T>
 std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
   std::vector<T*> out;
-  auto visit = [&](auto& self, const GameObject& go) -> void {
-    if (!includeInactive && !go.activeInHierarchy_ && !go.isTemplate_) return;
-    for (const auto& c : go.components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed()) out.push_back(t);
-    for (const auto& ch : go.children_) self(self, *ch);
-  };
-  visit(visit, *this);
+  detail::FindComponentsInChildren(*this, detail::QueryOf<T>(), includeInactive,
+                                   [&](Component& c) { out.push_back(detail::As<T>(&c)); });
   return out;
 }
 
 template <class T>
 T* GameObject::GetComponentInParent() const {
-  for (const GameObject* g = this; g; g = g->parent_)
-    if (T* t = g->GetComponent<T>()) return t;
-  return nullptr;
+  return detail::As<T>(detail::FindComponentInParent(*this, detail::QueryOf<T>()));
 }
 
 }  // namespace Engine

@@ -252,6 +252,16 @@ const Runtime::TypedComponents& Runtime::ComponentsOfType(std::type_index type,
   return index.found;
 }
 
+bool Runtime::Visible(const Component& c, bool includeInactive) {
+  const GameObject& go = c.gameObject();
+  return !c.destroyed() && !go.destroyed() && (includeInactive || go.activeInHierarchy());
+}
+
+void Runtime::LogGuardError(const char* what, Component* c, const std::exception& e) {
+  Log::Error(std::string(what) +
+             (c ? " of " + c->typeName() + " on \"" + c->gameObject().Path() + "\"" : "") + ": " + e.what());
+}
+
 GameObject* Runtime::Find(std::string_view name) const {
   if (GameObject* g = FindPath(active_->roots(), name, true)) return g;
   return FindPath(persistent_->roots(), name, true);

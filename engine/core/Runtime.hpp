@@ -18,8 +18,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/Component.hpp"
 #include "engine/core/FrameInput.hpp"
-#include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Math.hpp"
 #include "engine/core/Scene.hpp"
@@ -158,6 +158,7 @@ class Runtime {
   /// Guards a call into game code: an error is logged and the frame goes on.
   template <class F>
   void Guard(const char* what, Component* c, F&& f);
+  static void LogGuardError(const char* what, Component* c, const std::exception& e);
 
  private:
   struct PendingDestroy {
@@ -181,6 +182,8 @@ class Runtime {
   /// Calls `visit` with each live T (active ones only unless `includeInactive`) until it returns false.
   template <class T, class F>
   void ForEachOfType(bool includeInactive, F&& visit) const;
+  /// Live, and active unless `includeInactive`: what the lookups by type return.
+  static bool Visible(const Component& c, bool includeInactive);
   struct TypeIndex {
     int activeOrder = -1;
     unsigned long long activeVersion = 0, persistentVersion = 0;
@@ -214,9 +217,7 @@ void Runtime::Guard(const char* what, Component* c, F&& f) {
   try {
     f();
   } catch (const std::exception& e) {
-    Log::Error(std::string(what) +
-               (c ? " of " + c->typeName() + " on \"" + c->gameObject().Path() + "\"" : "") + ": " +
-               e.what());
+    LogGuardError(what, c, e);
   }
 }
 
@@ -244,8 +245,7 @@ template <class T, class F>
 void Runtime::ForEachOfType(bool includeInactive, F&& visit) const {
   for (auto [c, cast] :
        ComponentsOfType(typeid(T), [](Component* c) -> void* { return dynamic_cast<T*>(c); })) {
-    const GameObject& go = c->gameObject();
-    if (c->destroyed() || go.destroyed() || (!includeInactive && !go.activeInHierarchy())) continue;
+    if (!Visible(*c, includeInactive)) continue;
     if (!visit(static_cast<T*>(cast))) return;
   }
 }

@@ -5,6 +5,7 @@
 
 namespace Engine {
 
+Scene::Scene(std::string name, int order) : name_(std::move(name)), order_(order) {}
 Scene::~Scene() = default;
 
 void Scene::Collect(GameObject& go, Scene::Lists& l, int& index) {

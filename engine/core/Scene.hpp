@@ -12,7 +12,7 @@ class Component;
 
 class Scene {
  public:
-  Scene(std::string name, int order) : name_(std::move(name)), order_(order) {}
+  Scene(std::string name, int order);
   Scene(const Scene&) = delete;
   Scene& operator=(const Scene&) = delete;
   ~Scene();

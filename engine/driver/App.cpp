@@ -21,8 +21,11 @@
 #include "engine/platform/Random.hpp"
 #include "engine/platform/RealClock.hpp"
 #include "engine/platform/Screen.hpp"
+#include "engine/platform/StoreNotice.hpp"
+#include "engine/platform/Termination.hpp"
 #include "engine/render/Window.hpp"
 #include "engine/time/Time.hpp"
+#include "engine/ui/StoreNoticeView.hpp"
 
 namespace Engine {
 
@@ -64,6 +67,7 @@ App::App(AppOptions options, std::ostream& out, std::ostream& err)
 App::~App() {
   // The driver listens to the runtime; the runtime's objects may still use prefs and SDL; the
   // window must let go of the render system's graphics before they go.
+  StoreNotice::SetDisplay(nullptr);
   driver_.reset();
   if (window_) window_->AttachGraphics(nullptr);
   runtime_.reset();
@@ -160,7 +164,8 @@ bool App::AddSystems(std::string* error) {
   if (!AppModules::AddRender(*this, error)) return false;
   // Before the first scene, so its objects find the ad services from Awake on.
   AppModules::AddHouseAds(*this);
-  AppModules::AddSaveNotice(*this);
+  // A store that cannot keep progress (found at Open, or at any save from now on) says so.
+  StoreNotice::SetDisplay([this](const std::string& message) { StoreNoticeView::Show(*runtime_, message); });
   return true;
 }
 
@@ -192,7 +197,7 @@ bool App::RunStartHooks(std::string* error) {
 }
 
 bool App::Frame() {
-  if (Application::quitRequested()) return false;
+  if (Application::quitRequested() || Termination::requested()) return false;
   FrameLog::FrameBegins(runtime_->activeScene().name());
   if (window_) {
     // Closing the window asks the application to quit.
@@ -204,7 +209,7 @@ bool App::Frame() {
   runtime_->Frame(seconds);
   if (window_) StartReport::AfterDrawnFrame();
   if (!window_ && options_.realtime) PaceToWallClock(seconds);
-  return !Application::quitRequested();
+  return !Application::quitRequested() && !Termination::requested();
 }
 
 void App::PaceToWallClock(double frameSeconds) {
@@ -307,13 +312,21 @@ int RunApp(const std::vector<std::string>& args, std::ostream& out, std::ostream
 }
 
 int RunApp(int argc, char** argv) {
+  // Before SDL starts, which then leaves these signals to us.
+  Termination::Install();
   std::vector<std::string> args(argv, argv + argc);
+  int status = 1;
   try {
-    return RunApp(args, std::cout, std::cerr);
+    status = RunApp(args, std::cout, std::cerr);
   } catch (const std::exception& e) {
     std::cerr << "swatfall: internal error: " << e.what() << "\n";
-    return 1;
   }
+  if (const int signal = Termination::requestedBy()) {
+    std::cerr << "swatfall: stopped by " << Termination::NameOf(signal) << std::endl;
+    std::cout.flush();
+    return Termination::EndAsAsked();
+  }
+  return status;
 }
 
 }  // namespace Engine

@@ -3,6 +3,7 @@
 
 #include "engine/anim/AnimationSystem.hpp"
 #include "engine/audio/AudioSystem.hpp"
+#include "engine/core/GameObject.hpp"
 #include "engine/core/Runtime.hpp"
 #include "engine/driver/App.hpp"
 #include "engine/physics/PhysicsSystem.hpp"
@@ -11,7 +12,6 @@
 #include "engine/render/Window.hpp"
 #include "engine/render/backend/Graphics.hpp"
 #include "engine/ui/HouseAds.hpp"
-#include "engine/ui/SaveNotice.hpp"
 #include "engine/ui/UiInputSystem.hpp"
 
 namespace Engine::AppModules {
@@ -19,8 +19,6 @@ namespace Engine::AppModules {
 void AddHouseAds(App& app) { Engine::AddHouseAds(app.runtime()); }
 
 void AddUiInput(App& app) { UiInputSystem::Install(app.runtime()); }
-
-void AddSaveNotice(App& app) { SaveNotice::Install(app.runtime()); }
 
 void AddPhysics(App& app) { app.runtime().AddSystem(std::make_unique<PhysicsSystem>(app.runtime())); }
 

@@ -16,8 +16,6 @@ void AddPhysics(App& app);
 void AddAnimation(App& app);
 void AddAudio(App& app);
 void AddHouseAds(App& app);
-/// The message shown once when the player's progress cannot be kept.
-void AddSaveNotice(App& app);
 /// Windowed: draws into the app's window every frame; false with `error` if it cannot.
 /// Headless: a software target of the screen size that draws only for screenshots; if that
 /// cannot be made the run goes on without pictures (a warning says why).

@@ -31,7 +31,7 @@ ojson DumpComponent(const Component& c) {
   out["enabled"] = c.enabled();
   ojson fields = ojson::object();
   if (c.type())
-    for (const FieldInfo* f : c.type()->AllFields()) fields[f->name] = ojson(f->write(c));
+    for (const FieldInfo* f : c.type()->AllFields()) fields[f->name] = ojson(f->Write(c));
   out["fields"] = std::move(fields);
   return out;
 }

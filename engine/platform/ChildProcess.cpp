@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <system_error>
 
+#include "engine/platform/Termination.hpp"
+
 extern char** environ;
 #endif
 
@@ -43,13 +45,19 @@ struct Pipe {
   }
 };
 
-/// Reads both pipes until the child has closed them, so neither can fill up and stall it.
-void Drain(Pipe& out, Pipe& err, ChildResult& r) {
+/// Reads both pipes until the child has closed them, so neither can fill up and stall it. When
+/// this program is asked to end, the child is asked too, and its last words are still read.
+void Drain(pid_t pid, Pipe& out, Pipe& err, ChildResult& r) {
   Pipe* pipes[2] = {&out, &err};
   std::string* sinks[2] = {&r.out, &r.err};
   char buffer[4096];
+  bool passedOn = false;
   for (;;) {
-    pollfd fds[2];
+    if (!passedOn && Termination::requested()) {
+      ::kill(pid, SIGTERM);
+      passedOn = true;
+    }
+    pollfd fds[3];
     int count = 0, which[2];
     for (int i = 0; i < 2; ++i)
       if (pipes[i]->fd[0] >= 0) {
@@ -57,11 +65,14 @@ void Drain(Pipe& out, Pipe& err, ChildResult& r) {
         which[count++] = i;
       }
     if (count == 0) return;
+    const int open = count;
+    const int wake = Termination::wakeDescriptor();
+    if (wake >= 0 && !passedOn) fds[count++] = {wake, POLLIN, 0};
     if (::poll(fds, static_cast<nfds_t>(count), -1) < 0) {
       if (errno == EINTR) continue;
       return;
     }
-    for (int k = 0; k < count; ++k) {
+    for (int k = 0; k < open; ++k) {
       if (!(fds[k].revents & (POLLIN | POLLHUP | POLLERR))) continue;
       const ssize_t n = ::read(fds[k].fd, buffer, sizeof buffer);
       if (n > 0)
@@ -113,7 +124,7 @@ ChildResult RunChildProcess(const std::filesystem::path& program, const std::vec
   // Our copies of the writing ends must go, or the pipes never report their end.
   out.CloseEnd(1);
   err.CloseEnd(1);
-  Drain(out, err, r);
+  Drain(pid, out, err, r);
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0)
     if (errno != EINTR) {

@@ -18,7 +18,8 @@ struct ChildResult {
 
 /// Starts `program` with `args` (no shell, so no argument is ever read as a command), waits for
 /// it and returns its status and both output streams. Blocks the calling thread only, so a tool
-/// may run several at once from worker threads. Not available on the web build.
+/// may run several at once from worker threads. A program asked to end (Termination) passes
+/// SIGTERM on to the child and returns once it has ended. Not available on the web build.
 ChildResult RunChildProcess(const std::filesystem::path& program, const std::vector<std::string>& args);
 
 /// The running program's own executable file; empty when the platform cannot tell.

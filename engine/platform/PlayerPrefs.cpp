@@ -10,10 +10,12 @@
 #include <system_error>
 
 #include "engine/content/JsonText.hpp"
+#include "engine/platform/DiskSpace.hpp"
+#include "engine/platform/FileCache.hpp"
 #include "engine/platform/FileDescriptor.hpp"
 #include "engine/platform/Host.hpp"
 #include "engine/platform/Log.hpp"
-#include "engine/platform/SaveTrouble.hpp"
+#include "engine/platform/StoreNotice.hpp"
 
 namespace Engine {
 
@@ -247,22 +249,43 @@ bool PrefsStore::Open(const fs::path& folder) {
 void PrefsStore::LockFolder() {
   Unlock();
   readOnly_ = false;
+  readOnlyReason_.clear();
   const fs::path lockFile = folder_ / kLockName;
-  lockFd_ = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
-  if (lockFd_ < 0) return;  // no lock to be had (a read-only medium): save as before
+  const auto open = [&] {
+    return ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+  };
+  lockFd_ = open();
+  // Even an empty file needs room on some file systems: the caches give way first.
+  if (lockFd_ < 0 && DiskSpace::IsFull(errno) && FileCache::ReleaseAll() > 0) lockFd_ = open();
+  if (lockFd_ < 0)
+    return PlayWithoutSaving("cannot use " + lockFile.string() + " to keep other games out (" +
+                             ErrnoText(errno) + ")");
+  // Only a regular file of our own locks anything: a FIFO, a device or a folder under that
+  // name would let a second game write at the same time.
+  struct stat info {};
+  if (::fstat(lockFd_, &info) != 0 || !S_ISREG(info.st_mode))
+    return PlayWithoutSaving("cannot use " + lockFile.string() +
+                             " to keep other games out (it is not a regular file; remove it)");
   // A record lock belongs to the process: reopening in the same game keeps it, and the kernel
   // drops it when the game ends, however it ends.
   struct flock whole {};
   whole.l_type = F_WRLCK;
   whole.l_whence = SEEK_SET;
-  if (::fcntl(lockFd_, F_SETLK, &whole) == 0 || (errno != EAGAIN && errno != EACCES)) return;
+  if (::fcntl(lockFd_, F_SETLK, &whole) == 0) return;
   // Another game holds this folder. Playing on is what a player expects of a second window, but
   // two writers would undo each other's progress: this one reads the store and never writes it.
-  ::close(lockFd_);
-  lockFd_ = -1;
+  if (errno == EAGAIN || errno == EACCES)
+    return PlayWithoutSaving("another Swatfall is using " + folder_.string());
+  PlayWithoutSaving("cannot lock " + lockFile.string() + " to keep other games out (" + ErrnoText(errno) +
+                    ")");
+}
+
+void PrefsStore::PlayWithoutSaving(const std::string& reason) {
+  Unlock();
   readOnly_ = true;
-  Log::Warning("PlayerPrefs: another Swatfall is using " + folder_.string() +
-               "; this one plays on without saving progress or settings");
+  readOnlyReason_ = reason;
+  Log::Warning("PlayerPrefs: " + reason + "; this one plays on without saving progress or settings");
+  StoreNotice::Report(reason);
 }
 
 void PrefsStore::Unlock() {
@@ -362,39 +385,49 @@ bool PrefsStore::Save() {
     Log::Error("PlayerPrefs: cannot save, the store has no data folder (Open failed or was not called)");
     return false;
   }
-  // The second instance on a folder was told so when it opened; its saves go nowhere.
+  // The instance without the lock was told so when it opened; its saves go nowhere.
   if (readOnly_) return false;
-  const fs::path file = filePath();
-  const auto fail = [](const fs::path& path, const char* what, int err) {
-    // The player is told once, in the game, as well as the log.
-    SaveTrouble::Report("PlayerPrefs: cannot " + std::string(what) + " " + path.string() + ": " +
-                        ErrnoText(err));
+  SaveFailure failure = WriteFile();
+  // The caches are worth less than the player's progress: they make room, and the save goes again.
+  if (DiskSpace::IsFull(failure.error) && FileCache::ReleaseAll() > 0) {
+    Log::Warning("PlayerPrefs: the disk is full; emptied the caches to save " + filePath().string());
+    failure = WriteFile();
+  }
+  if (failure.error != 0) {
+    const std::string reason =
+        "cannot " + std::string(failure.what) + " " + failure.path.string() + ": " + ErrnoText(failure.error);
+    Log::Error("PlayerPrefs: " + reason);
+    StoreNotice::Report(reason);
     return false;
-  };
+  }
+  Host::PersistFiles();
+  dirty_ = false;
+  return true;
+}
 
+PrefsStore::SaveFailure PrefsStore::WriteFile() const {
+  const fs::path file = filePath();
   // A name of its own: two saves never share, truncate or delete each other's file.
   std::string pattern = file.string() + kTmpSuffix + "-XXXXXX";
   const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
   const fs::path tmp = pattern;
-  if (fd < 0) return fail(file.string() + kTmpSuffix + "-*", "create", errno);
+  if (fd < 0) return {errno, "create", file.string() + kTmpSuffix + "-*"};
   // fchmod: an old tmp file keeps its mode through O_TRUNC, and the umask may differ.
   int err = 0;
   if (::fchmod(fd, 0600) != 0 || !WriteText(fd, Serialise()) || ::fsync(fd) != 0) err = errno;
   if (::close(fd) != 0 && err == 0) err = errno;
   if (err != 0) {
     ::unlink(tmp.c_str());
-    return fail(tmp, "write", err);
+    return {err, "write", tmp};
   }
   if (::rename(tmp.c_str(), file.c_str()) != 0) {
     err = errno;
     ::unlink(tmp.c_str());
-    return fail(file, "replace", err);
+    return {err, "replace", file};
   }
   // Without this the rename itself may not survive a power cut.
-  if (!SyncFolder(folder_)) return fail(folder_, "flush folder", errno);
-  Host::PersistFiles();
-  dirty_ = false;
-  return true;
+  if (!SyncFolder(folder_)) return {errno, "flush folder", folder_};
+  return {};
 }
 
 // --- PlayerPrefs -----------------------------------------------------------------------------

@@ -10,7 +10,9 @@ namespace Engine {
 /// keys sorted, one key a line. Saving writes a temporary file of its own name
 /// (`prefs.json.tmp-XXXXXX`, mode 0600), flushes it to disk and renames it over the old file, so
 /// a crash at any moment leaves either the old or the new file. One instance at a time owns the
-/// folder (an exclusive lock on `prefs.lock`); a second one reads but never saves.
+/// folder (an exclusive lock on `prefs.lock`); one that cannot take the lock (a second game, or
+/// a lock file that is not a regular file or cannot be opened) reads but never saves, and says
+/// so once (StoreNotice). A save that finds the disk full frees the caches and tries again.
 /// Keys and values are arbitrary UTF-8; bytes that are not valid UTF-8 are replaced by U+FFFD
 /// when set (with a warning), since JSON cannot carry them.
 class PrefsStore {
@@ -30,9 +32,12 @@ class PrefsStore {
   /// (with an error logged) only when the folder cannot be created or is not a folder.
   bool Open(const std::filesystem::path& folder);
   bool isOpen() const { return !folder_.empty(); }
-  /// True when another instance holds the folder's lock: this one reads the store and plays
-  /// on, but never writes it (Save returns false), as the warning at Open said.
+  /// True when the folder's lock could not be taken (another instance holds it, or the lock file
+  /// cannot serve): this one reads the store and plays on, but never writes it (Save returns
+  /// false), as the warning at Open said.
   bool readOnly() const { return readOnly_; }
+  /// Why the store is read only; empty when it is not.
+  const std::string& readOnlyReason() const { return readOnlyReason_; }
   const std::filesystem::path& folder() const { return folder_; }
   std::filesystem::path filePath() const { return folder_ / kFileName; }
 
@@ -42,8 +47,10 @@ class PrefsStore {
   void DeleteKey(const std::string& key);
   void DeleteAll();
 
-  /// Writes the file even when nothing changed. On failure logs an error naming the path and
-  /// the system's reason, leaves the old file in place and returns false.
+  /// Writes the file even when nothing changed. A disk that is full is given room by the caches
+  /// (FileCache::ReleaseAll) and the save tried again. On failure logs an error naming the path
+  /// and the system's reason, tells the player once (StoreNotice), leaves the old file in place
+  /// and returns false.
   bool Save();
   /// True when there are changes not yet saved.
   bool dirty() const { return dirty_; }
@@ -52,14 +59,23 @@ class PrefsStore {
  private:
   void Load();
   void LockFolder();
+  void PlayWithoutSaving(const std::string& reason);
   void Unlock();
   void MoveAside(const std::string& reason);
   std::string Serialise() const;
+  struct SaveFailure {
+    int error = 0;  // errno, 0 when the save went through
+    const char* what = "";
+    std::filesystem::path path;
+  };
+  /// One attempt at writing the file in place of the old one.
+  SaveFailure WriteFile() const;
 
   std::filesystem::path folder_;
   std::map<std::string, std::string> entries_;
   bool dirty_ = false;
   bool readOnly_ = false;
+  std::string readOnlyReason_;
   int lockFd_ = -1;
 };
 

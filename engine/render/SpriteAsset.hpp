@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/content/AssetDatabase.hpp"
-#include "engine/content/Codec.hpp"
+#include "engine/content/FieldType.hpp"
 #include "engine/render/backend/Sprite.hpp"
 
 namespace Engine {

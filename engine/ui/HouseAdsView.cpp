@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/content/AssetDatabase.hpp"
+#include "engine/core/GameObject.hpp"
 #include "engine/core/RectTransform.hpp"
 #include "engine/core/Runtime.hpp"
 #include "engine/platform/Log.hpp"

@@ -11,6 +11,7 @@
 #include "engine/driver/App.hpp"
 #include "engine/platform/ChildProcess.hpp"
 #include "engine/platform/ScratchFolder.hpp"
+#include "engine/platform/Termination.hpp"
 #include "game/balance/BalancePlan.hpp"
 #include "game/balance/BalanceReport.hpp"
 #include "game/balance/BalanceRunner.hpp"
@@ -74,6 +75,8 @@ bool WriteFile(const fs::path& file, const std::string& text, std::string* error
 /// Prints a line at every tenth of the runs, and each run that gave no result at once.
 BalanceProgress ProgressPrinter(std::ostream& err, std::chrono::steady_clock::time_point start) {
   return [&err, start, shown = size_t{0}](size_t done, size_t total, const BalanceOutcome& o) mutable {
+    // The games cut short by a request to stop are no news.
+    if (Engine::Termination::requested()) return;
     if (!o.failure.empty())
       err << "balance: level " << o.run.level << ", "
           << BalancePlayers().at(static_cast<size_t>(o.run.player)).name << ", seed " << o.run.seed << ": "
@@ -114,6 +117,8 @@ int RunBalanceCommand(const Engine::AppOptions& o, std::ostream& out, std::ostre
   const std::vector<BalanceOutcome> outcomes =
       RunBalance(runs, {self, fs::absolute(o.content, ec), s.jobs, scratch}, ProgressPrinter(err, start));
   fs::remove_all(scratch, ec);
+  // Stopped from outside: no report of half the runs; the app ends the run as asked.
+  if (Engine::Termination::requested()) return 1;
 
   BalanceReport report = BuildBalanceReport(catalogue, s.levels, outcomes, s.seeds);
   report.jobs = s.jobs;

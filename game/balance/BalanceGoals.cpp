@@ -10,14 +10,18 @@ namespace {
 
 enum Player { EXPERT = 0, GOOD = 1, CASUAL = 2, SLOW = 3 };
 
-/// Counts of levels out of the thirty that the goals are set for; a report of fewer levels asks
-/// for the same share of them.
-constexpr int kCatalogueLevels = 30;
-constexpr int kThreeStarLevels = 27;
-constexpr int kDifferentOrderLevels = 20;
+/// Counts of levels out of the catalogue's that the goals are set for; a report of fewer levels
+/// asks for the same share of them.
+constexpr int kCatalogueLevels = 45;
+constexpr int kThreeStarLevels = 41;
+/// Past the first two levels, which teach, replays should differ.
+constexpr int kFirstVariedLevel = 3;
+constexpr int kOrdersInTenSeeds = 6;
+/// A crowd a casual player can still read: more and the wanted ones hide among the rest.
+constexpr int kMostAlive = 30;
 
-int AtLeast(int levels, int outOfThirty) {
-  return (levels * outOfThirty + kCatalogueLevels - 1) / kCatalogueLevels;
+int AtLeast(int levels, int outOfCatalogue) {
+  return (levels * outOfCatalogue + kCatalogueLevels - 1) / kCatalogueLevels;
 }
 
 /// The measured levels among first..last.
@@ -160,34 +164,50 @@ std::vector<BalanceGoal> CurveGoals(const BalanceReport& report) {
 }
 
 std::vector<BalanceGoal> ReplayGoals(const BalanceReport& report) {
-  const auto all = Levels(report, 1, 1 << 30);
-  int single = 0, replayed = 0, same = 0;
+  const auto varied = Levels(report, kFirstVariedLevel, 1 << 30);
+  // Six orders in ten seeds, and the same share of fewer or more seeds.
+  const int needed = (report.seeds * kOrdersInTenSeeds + 9) / 10;
+  int fewest = 1 << 30;
   std::string list;
-  for (const LevelFigures* f : all) {
-    if (f->creatureOrders <= 1) {
-      ++single;
-      list += (list.empty() ? " (one order: " : ", ") + std::to_string(f->level.level);
-    }
+  for (const LevelFigures* f : varied) {
+    fewest = std::min(fewest, f->creatureOrders);
+    if (f->creatureOrders < needed)
+      list += (list.empty() ? " (fewer: " : ", ") + std::to_string(f->level.level) + " with " +
+              std::to_string(f->creatureOrders);
+  }
+  if (!list.empty()) list += ")";
+  BalanceGoal differ = Goal("different seeds give at least " + std::to_string(needed) +
+                                " creature orders in " + std::to_string(report.seeds) +
+                                " seeds on every level from " + std::to_string(kFirstVariedLevel) + " on",
+                            varied, "fewest " + std::to_string(varied.empty() ? 0 : fewest) + list,
+                            report.seeds >= 2 && list.empty());
+  if (report.seeds < 2 && !varied.empty()) {
+    differ.measured = "needs two seeds or more";
+    differ.state = BalanceGoal::State::NOT_MEASURED;
+  }
+  const auto all = Levels(report, 1, 1 << 30);
+  int replayed = 0, same = 0;
+  for (const LevelFigures* f : all)
     if (f->replaysSame) {
       ++replayed;
       same += *f->replaysSame ? 1 : 0;
     }
-  }
-  if (!list.empty()) list += ")";
-  const int count = static_cast<int>(all.size());
-  const int needed = AtLeast(count, kDifferentOrderLevels);
-  const bool manySeeds = report.seeds >= 2;
-  BalanceGoal differ =
-      Goal("different seeds give different creature orders on at least " + std::to_string(needed) +
-               " of the " + std::to_string(count) + " levels",
-           all, std::to_string(count - single) + " levels" + list, manySeeds && count - single >= needed);
-  if (!manySeeds && !all.empty()) {
-    differ.measured = "needs two seeds or more";
-    differ.state = BalanceGoal::State::NOT_MEASURED;
-  }
   return {differ, Goal("one seed replays the very same run", all,
                        std::to_string(same) + " of " + std::to_string(replayed) + " replays identical",
                        replayed > 0 && same == replayed)};
+}
+
+BalanceGoal CrowdGoal(const BalanceReport& report) {
+  const auto all = Levels(report, 1, 1 << 30);
+  int peak = 0, at = 0;
+  for (const LevelFigures* f : all)
+    if (f->players[CASUAL].peakAlive > peak) {
+      peak = f->players[CASUAL].peakAlive;
+      at = f->level.level;
+    }
+  return Goal("casual never faces more than " + std::to_string(kMostAlive) + " creatures alive at once", all,
+              "at most " + std::to_string(peak) + (at ? ", on level " + std::to_string(at) : ""),
+              peak <= kMostAlive);
 }
 
 }  // namespace
@@ -195,14 +215,15 @@ std::vector<BalanceGoal> ReplayGoals(const BalanceReport& report) {
 std::vector<BalanceGoal> CheckBalanceGoals(const BalanceReport& report) {
   std::vector<BalanceGoal> goals = ExpertGoals(report);
   goals.push_back(WinShare(report, "good", GOOD, 1, 20, 0.90));
-  goals.push_back(WinShare(report, "good", GOOD, 21, 30, 0.60));
+  goals.push_back(WinShare(report, "good", GOOD, 21, 45, 0.60));
   goals.push_back(WinShare(report, "casual", CASUAL, 1, 10, 0.80));
   goals.push_back(WonStars(report, "casual mostly wins levels 1 to 10 with three stars", CASUAL, 1, 10,
                            [](int stars) { return stars == 3; }));
-  goals.push_back(WonStars(report, "casual mostly wins levels 21 to 30 with one or two stars", CASUAL, 21, 30,
+  goals.push_back(WonStars(report, "casual mostly wins levels 21 to 45 with one or two stars", CASUAL, 21, 45,
                            [](int stars) { return stars == 1 || stars == 2; }));
   for (BalanceGoal& g : SlowGoals(report)) goals.push_back(std::move(g));
   for (BalanceGoal& g : CurveGoals(report)) goals.push_back(std::move(g));
+  goals.push_back(CrowdGoal(report));
   for (BalanceGoal& g : ReplayGoals(report)) goals.push_back(std::move(g));
   return goals;
 }

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdio>
 #include <sstream>
 
@@ -9,6 +10,7 @@ namespace Swatfall::Game {
 namespace {
 
 constexpr int kStarPeriods = 4;
+constexpr size_t kCasual = 2;  // index into BalancePlayers()
 
 const char* StateName(BalanceGoal::State state) {
   switch (state) {
@@ -73,6 +75,32 @@ void Summary(std::ostream& md, const BalanceReport& report) {
   md << "\n";
 }
 
+std::string Spread(const PlayerStats& s) {
+  const std::optional<double> spread = s.WinSpread();
+  return spread ? BalanceFixed(*spread, 1) + " s" : "-";
+}
+
+void CrowdAndVariety(std::ostream& md, const BalanceReport& report) {
+  md << "## Crowd and variety\n\n"
+     << "Creatures alive at once (spawned, not yet squashed or gone): the most in any frame of any run,\n"
+     << "and the mean over play. Spread: the slowest win minus the fastest among the seeds.\n\n"
+     << "| Level | Orders | casual alive (peak · mean) | peak alive, any player |";
+  for (const BalancePlayer& p : BalancePlayers()) md << " spread, " << p.name << " |";
+  md << "\n|---|---|---|---|";
+  for (size_t i = 0; i < BalancePlayers().size(); ++i) md << "---|";
+  md << "\n";
+  for (const LevelFigures& f : report.levels) {
+    int peak = 0;
+    for (const PlayerStats& s : f.players) peak = std::max(peak, s.peakAlive);
+    const PlayerStats& casual = f.players.at(kCasual);
+    md << "| " << f.level.level << " | " << f.creatureOrders << " | " << casual.peakAlive << " · "
+       << BalanceFixed(casual.MeanAlive(), 1) << " | " << peak << " |";
+    for (const PlayerStats& s : f.players) md << " " << Spread(s) << " |";
+    md << "\n";
+  }
+  md << "\n";
+}
+
 void Level(std::ostream& md, const LevelFigures& f, int seeds) {
   const int p = f.level.starsTimePeriod;
   md << "## Level " << f.level.level << "\n\n"
@@ -85,7 +113,8 @@ void Level(std::ostream& md, const LevelFigures& f, int seeds) {
   md << ".\n\n"
      << "| Player | Won | Mean stars | Time to win | of 3★ window | of 2★ window | of 1★ window | Lost on "
         "time "
-        "| Lost on lives |\n|---|---|---|---|---|---|---|---|---|\n";
+        "| Lost on lives | Win spread | Alive (peak · mean) "
+        "|\n|---|---|---|---|---|---|---|---|---|---|---|\n";
   int unfinished = 0;
   for (size_t i = 0; i < f.players.size(); ++i) {
     const PlayerStats& s = f.players[i];
@@ -98,7 +127,8 @@ void Level(std::ostream& md, const LevelFigures& f, int seeds) {
          << " | ";
     else
       md << "- | - | - | - | ";
-    md << s.lostOnTime << " | " << s.lostOnLives << " |\n";
+    md << s.lostOnTime << " | " << s.lostOnLives << " | " << Spread(s) << " | " << s.peakAlive << " · "
+       << BalanceFixed(s.MeanAlive(), 1) << " |\n";
   }
   if (unfinished > 0)
     md << "\n"
@@ -114,6 +144,7 @@ std::string BalanceMarkdown(const BalanceReport& report) {
   Introduction(md, report);
   Goals(md, report);
   Summary(md, report);
+  CrowdAndVariety(md, report);
   for (const LevelFigures& f : report.levels) Level(md, f, report.seeds);
   if (!report.failures.empty()) {
     md << "## Runs without a result\n\n";

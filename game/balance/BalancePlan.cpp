@@ -102,6 +102,8 @@ BalanceOutcome ReadOutcome(const BalanceRun& run, const std::string& out) {
     o.lives = line["lives"].get<int>();
     o.taps = line["taps"].get<int>();
     o.spawned = line.value("spawned", std::vector<std::string>{});
+    o.peakAlive = line.value("peakAlive", 0);
+    o.meanAlive = line.value("meanAlive", 0.0);
   } catch (const nlohmann::json::exception& e) {
     o.result.clear();
     o.failure = std::string("unexpected result line from the bot (") + e.what() + ")";

@@ -48,6 +48,9 @@ struct BalanceOutcome {
   int lives = 0;
   int taps = 0;
   std::vector<std::string> spawned;
+  /// Creatures alive at once: the most in one frame and the mean over play.
+  int peakAlive = 0;
+  double meanAlive = 0.0;
   /// Why the run gave no result; empty when it did.
   std::string failure;
 };

@@ -12,7 +12,11 @@ constexpr int kStarPeriods = 4;
 
 void Count(PlayerStats& s, const BalanceOutcome& o) {
   ++s.runs;
+  s.peakAlive = std::max(s.peakAlive, o.peakAlive);
+  s.meanAliveSum += o.meanAlive;
   if (o.result == "won") {
+    s.fastestWin = s.wins ? std::min(s.fastestWin, o.seconds) : o.seconds;
+    s.slowestWin = s.wins ? std::max(s.slowestWin, o.seconds) : o.seconds;
     ++s.wins;
     s.wonSeconds += o.seconds;
     ++s.stars[std::clamp(o.stars, 0, 3)];
@@ -61,6 +65,11 @@ double PlayerStats::MeanStars() const {
 std::optional<double> PlayerStats::MeanWinSeconds() const {
   if (!wins) return std::nullopt;
   return wonSeconds / wins;
+}
+
+std::optional<double> PlayerStats::WinSpread() const {
+  if (!wins) return std::nullopt;
+  return slowestWin - fastestWin;
 }
 
 const LevelFigures* BalanceReport::Find(int level) const {
@@ -125,11 +134,12 @@ nlohmann::ordered_json BalanceRunsJson(const BalanceReport& report,
   nlohmann::ordered_json runs = nlohmann::ordered_json::array();
   for (const BalanceOutcome& o : outcomes) {
     nlohmann::ordered_json r = {
-        {"level", o.run.level}, {"player", BalancePlayers().at(static_cast<size_t>(o.run.player)).name},
-        {"seed", o.run.seed},   {"replay", o.run.replay},
-        {"result", o.result},   {"seconds", o.seconds},
-        {"stars", o.stars},     {"lives", o.lives},
-        {"taps", o.taps},       {"spawned", o.spawned}};
+        {"level", o.run.level},     {"player", BalancePlayers().at(static_cast<size_t>(o.run.player)).name},
+        {"seed", o.run.seed},       {"replay", o.run.replay},
+        {"result", o.result},       {"seconds", o.seconds},
+        {"stars", o.stars},         {"lives", o.lives},
+        {"taps", o.taps},           {"spawned", o.spawned},
+        {"peakAlive", o.peakAlive}, {"meanAlive", o.meanAlive}};
     if (!o.failure.empty()) r["failure"] = o.failure;
     runs.push_back(std::move(r));
   }

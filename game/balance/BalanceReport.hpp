@@ -22,11 +22,21 @@ struct PlayerStats {
   /// Runs by stars earned; a lost run counts as no star.
   int stars[4] = {};
   double wonSeconds = 0.0;
+  /// Fastest and slowest win; both 0 without a win.
+  double fastestWin = 0.0;
+  double slowestWin = 0.0;
+  /// Most creatures alive at once in any run, and the runs' means added up.
+  int peakAlive = 0;
+  double meanAliveSum = 0.0;
 
   double WinRate() const { return runs ? static_cast<double>(wins) / runs : 0.0; }
   double MeanStars() const;
   /// Mean game seconds of the won runs; nullopt without a win.
   std::optional<double> MeanWinSeconds() const;
+  /// Slowest minus fastest win: how much the seeds change the time to win; nullopt without a win.
+  std::optional<double> WinSpread() const;
+  /// Mean over the runs of the creatures alive at once.
+  double MeanAlive() const { return runs ? meanAliveSum / runs : 0.0; }
 };
 
 struct LevelFigures {

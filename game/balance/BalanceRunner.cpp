@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "engine/platform/ChildProcess.hpp"
+#include "engine/platform/Termination.hpp"
 
 namespace Swatfall::Game {
 
@@ -50,7 +51,8 @@ std::vector<BalanceOutcome> RunBalance(const std::vector<BalanceRun>& runs,
   std::mutex reporting;
   size_t done = 0;
   auto work = [&] {
-    for (size_t i = next++; i < runs.size(); i = next++) {
+    // Asked to stop: the games under way end too (RunChildProcess passes it on), no new ones.
+    for (size_t i = next++; i < runs.size() && !Engine::Termination::requested(); i = next++) {
       outcomes[i] = PlayOne(runs[i], i, settings);
       std::lock_guard<std::mutex> lock(reporting);
       ++done;

@@ -1,11 +1,16 @@
 #include "game/paths/Path.hpp"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/content/Registry.hpp"
+#include "engine/core/GameObject.hpp"
 #include "engine/core/Runtime.hpp"
+#include "engine/core/Transform.hpp"
 #include "engine/platform/Application.hpp"
 #include "engine/platform/Log.hpp"
+#include "engine/platform/Random.hpp"
 #include "game/paths/PathObject.hpp"
 #include "game/paths/PathObjectMove.hpp"
 #include "game/paths/PathRules.hpp"
@@ -21,6 +26,12 @@ using Utility::LevelsManager;
 namespace {
 
 constexpr float kBezierScale = 0.3f;
+
+/// Fisher-Yates over the seeded generator: every order equally likely.
+void Shuffle(std::vector<Engine::Ref<Engine::GameObject>>& wave) {
+  for (int i = static_cast<int>(wave.size()) - 1; i > 0; --i)
+    std::swap(wave[static_cast<size_t>(i)], wave[static_cast<size_t>(Engine::Random::Range(0, i + 1))]);
+}
 
 LevelsManager::Level& CurrentLevel() {
   LevelsManager::Level* level =
@@ -66,7 +77,8 @@ Engine::Routine Path::RunCourtine() {
     const bool running = instantiateMode == InstantiateMode::LOOP;
     if (CurrentLevel().randomMode && allowSwap) Paths::instance->SwapPathObjects(this);
     // A swap during this wave hands our list to another path; we finish the one we began.
-    const std::vector<Engine::Ref<Engine::GameObject>> wave = pathObjects;
+    std::vector<Engine::Ref<Engine::GameObject>> wave = pathObjects;
+    if (objectsOrder == ObjectsOrder::SHUFFLED) Shuffle(wave);
     for (const auto& pathObject : wave) {
       InstantiatePathObject(pathObject);
       co_await Sleep(waveItemDelayTime);
@@ -149,6 +161,7 @@ void Path::InstantiatePathObject(const Engine::Ref<Engine::GameObject>& pathObje
 
 ENGINE_REGISTER(Path) {
   Engine::RegisterEnum<Path::InstantiateMode>("Path.InstantiateMode", {{"ONE_SHOT", 0}, {"LOOP", 1}});
+  Engine::RegisterEnum<Path::ObjectsOrder>("Path.ObjectsOrder", {{"LISTED", 0}, {"SHUFFLED", 1}});
   type.Field("points", &Path::points);
   type.Field("runOnStart", &Path::runOnStart);
   type.Field("destoryObjectsOnReachEnd", &Path::destoryObjectsOnReachEnd);
@@ -160,6 +173,7 @@ ENGINE_REGISTER(Path) {
   type.Field("objectsAnimatorSpeed", &Path::objectsAnimatorSpeed);
   type.Field("objectsScale", &Path::objectsScale);
   type.Field("pathObjects", &Path::pathObjects);
+  type.Field("objectsOrder", &Path::objectsOrder);
   type.Field("trailEffect", &Path::trailEffect);
   type.Field("allowSwap", &Path::allowSwap);
   type.Method("Run", &Path::Run);

@@ -20,6 +20,10 @@ inline constexpr size_t kMaxCreaturesAlive = 500;
 class Path : public Engine::Component {
  public:
   enum class InstantiateMode : int { ONE_SHOT = 0, LOOP = 1 };
+  /// LISTED: each wave spawns the list in its order. SHUFFLED: each wave spawns the same
+  /// creatures, once each, in an order drawn from the seeded generator when the wave begins,
+  /// so a seed replays the same waves and another seed meets them in another order.
+  enum class ObjectsOrder : int { LISTED = 0, SHUFFLED = 1 };
 
   /// Way points in walking order; absent entries are dropped when the path is created.
   std::vector<Engine::Ref<Engine::Transform>> points;
@@ -35,6 +39,7 @@ class Path : public Engine::Component {
   /// Creature templates of one wave, in spawn order. The registry's swap exchanges whole lists
   /// between paths; a wave already begun walks the list it started with.
   std::vector<Engine::Ref<Engine::GameObject>> pathObjects;
+  ObjectsOrder objectsOrder = ObjectsOrder::LISTED;
   /// Trail template given to every spawned flying creature; may be absent.
   Engine::Ref<Engine::GameObject> trailEffect;
   /// Set after each wave; a random-mode swap may involve this path while it is set.

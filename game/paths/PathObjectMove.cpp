@@ -3,7 +3,9 @@
 #include <cmath>
 
 #include "engine/content/Registry.hpp"
+#include "engine/core/GameObject.hpp"
 #include "engine/core/Runtime.hpp"
+#include "engine/core/Transform.hpp"
 #include "game/paths/Path.hpp"
 #include "game/paths/PathObject.hpp"
 

@@ -5,7 +5,7 @@
 // a curve that never finishes or a wave that never comes.
 #include <string>
 
-#include "engine/content/Codec.hpp"
+#include "engine/content/LoadContext.hpp"
 
 namespace Swatfall::Game {
 

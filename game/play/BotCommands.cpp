@@ -12,6 +12,7 @@
 #include "engine/driver/Driver.hpp"
 #include "engine/platform/Application.hpp"
 #include "engine/platform/NumberText.hpp"
+#include "engine/platform/Termination.hpp"
 #include "game/play/BotPlayer.hpp"
 
 namespace Swatfall::Game {
@@ -79,9 +80,12 @@ bool RunBotFromCommandLine(Engine::App& app, BotPlayer& bot, std::string* error)
   try {
     report = bot.Play([&app] { return app.Frame(); });
   } catch (const BotFailure& e) {
+    if (Engine::Termination::requested()) return true;
     *error = std::string("--bot: ") + e.what();
     return false;
   }
+  // Stopped from outside: no result to print; the app ends the run as asked.
+  if (Engine::Termination::requested()) return true;
   nlohmann::ordered_json line = {{"event", "bot"}};
   const nlohmann::ordered_json fields = BotPlayer::ToJson(report);
   for (const auto& [key, value] : fields.items()) line[key] = value;

@@ -5,8 +5,10 @@
 #include <limits>
 #include <vector>
 
+#include "engine/core/GameObject.hpp"
 #include "engine/core/Runtime.hpp"
 #include "engine/core/Scene.hpp"
+#include "engine/core/Transform.hpp"
 #include "engine/physics/Collider2D.hpp"
 #include "engine/physics/Physics2D.hpp"
 #include "engine/platform/Input.hpp"
@@ -209,9 +211,13 @@ std::optional<BotPlayer::Report> BotPlayer::Step() {
     taps_ = 0;
     spawned_.clear();
     lastSpawnId_ = 0;
+    peakAlive_ = 0;
+    aliveSeconds_ = 0.0;
+    lastAliveCount_ = playStart_;
   }
   if (!GameManager::instance) throw BotFailure("the play screen closed before the level ended");
   NoteSpawns();
+  CountAlive();
   if (Result r = Outcome(); r != Result::PLAYING) return Finish(r, playStart_);
   if (time.unscaledTimeAsDouble() - unscaledPlayStart_ >= limit_) return Finish(Result::TIMEOUT, playStart_);
   TapStep();
@@ -266,6 +272,17 @@ void BotPlayer::NoteSpawns() {
   if (!fresh.empty()) lastSpawnId_ = fresh.back().first;
 }
 
+void BotPlayer::CountAlive() {
+  int alive = 0;
+  for (PathObject* po : LivingCreatures(runtime_))
+    if (!po->IsDestroying()) ++alive;
+  peakAlive_ = std::max(peakAlive_, alive);
+  // The crowd seen now stood since the last look.
+  const double now = runtime_.time().timeAsDouble();
+  aliveSeconds_ += alive * (now - lastAliveCount_);
+  lastAliveCount_ = now;
+}
+
 bool BotPlayer::WantsMistake() const {
   const float m = settings_.mistakes;
   // No draw at all without mistakes, so a careful bot leaves the game's random sequence alone.
@@ -281,6 +298,8 @@ BotPlayer::Report BotPlayer::Finish(Result result, double playStart) const {
   r.seconds = runtime_.time().timeAsDouble() - playStart;
   r.taps = taps_;
   r.spawned = spawned_;
+  r.peakAlive = peakAlive_;
+  r.meanAlive = r.seconds > 0.0 ? aliveSeconds_ / r.seconds : 0.0;
   if (const GameManager* gm = GameManager::instance.get()) {
     r.score = gm->levelScore;
     r.lives = gm->currentLives;
@@ -316,7 +335,9 @@ nlohmann::ordered_json BotPlayer::ToJson(const Report& report) {
           {"stars", report.stars},
           {"lives", report.lives},
           {"taps", report.taps},
-          {"spawned", report.spawned}};
+          {"spawned", report.spawned},
+          {"peakAlive", report.peakAlive},
+          {"meanAlive", std::round(report.meanAlive * 100.0) / 100.0}};
 }
 
 }  // namespace Swatfall::Game

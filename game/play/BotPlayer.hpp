@@ -60,6 +60,10 @@ class BotPlayer {
     /// Names of the creatures that came into play, in the order they were spawned: two runs
     /// of a level with the same seed list the same names.
     std::vector<std::string> spawned;
+    /// Creatures alive at once (spawned and not yet squashed or gone): the most seen in one
+    /// frame of play, and the mean over the game time of play.
+    int peakAlive = 0;
+    double meanAlive = 0.0;
   };
 
   BotPlayer(Engine::Runtime& runtime, Settings settings) : runtime_(runtime), settings_(settings) {}
@@ -93,7 +97,8 @@ class BotPlayer {
   std::optional<Report> Step();
 
   static const char* ResultName(Result result);
-  /// {"level", "result", "seconds", "score", "stars", "lives", "taps", "spawned"}.
+  /// {"level", "result", "seconds", "score", "stars", "lives", "taps", "spawned", "peakAlive",
+  /// "meanAlive"}.
   static nlohmann::ordered_json ToJson(const Report& report);
 
  private:
@@ -101,6 +106,7 @@ class BotPlayer {
   bool WantsMistake() const;
   Report Finish(Result result, double playStart) const;
   void NoteSpawns();
+  void CountAlive();
 
   Engine::Runtime& runtime_;
   Settings settings_;
@@ -127,6 +133,10 @@ class BotPlayer {
   std::vector<std::string> spawned_;
   /// Instance ids only grow, so creatures above this one are new since the last look.
   int lastSpawnId_ = 0;
+  int peakAlive_ = 0;
+  /// Creatures alive times the game seconds they were alive for, added up over play.
+  double aliveSeconds_ = 0.0;
+  double lastAliveCount_ = 0.0;
 };
 
 }  // namespace Swatfall::Game

@@ -4,7 +4,9 @@
 #include <string>
 
 #include "engine/content/Registry.hpp"
+#include "engine/core/GameObject.hpp"
 #include "engine/core/Runtime.hpp"
+#include "engine/core/Transform.hpp"
 #include "engine/physics/Collider2D.hpp"
 #include "engine/physics/Physics2D.hpp"
 #include "engine/platform/Handheld.hpp"
@@ -140,6 +142,9 @@ Engine::Routine GameManager::Init() {
     if (!path) throw std::runtime_error("path template \"" + tpl.name() + "\" has no Path component");
     Paths::instance->paths.emplace_back(path);
     for (const auto& po : p.pathObjects) path->pathObjects.push_back(po);
+    if (p.shuffled) path->objectsOrder = Path::ObjectsOrder::SHUFFLED;
+    path->objectsSpeed *= p.speedScale;
+    path->objectsAnimatorSpeed *= p.speedScale;
     path->Run();
   }
   if (pathParent) {

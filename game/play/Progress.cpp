@@ -1,7 +1,9 @@
 #include "game/play/Progress.hpp"
 
 #include "engine/content/Registry.hpp"
+#include "engine/core/GameObject.hpp"
 #include "engine/core/Runtime.hpp"
+#include "engine/core/Transform.hpp"
 #include "engine/physics/Rigidbody2D.hpp"
 #include "engine/render/SpriteAsset.hpp"
 #include "engine/ui/Image.hpp"

@@ -1,7 +1,9 @@
 #include "game/play/StarsEffect.hpp"
 
 #include "engine/content/Registry.hpp"
+#include "engine/core/GameObject.hpp"
 #include "engine/core/Runtime.hpp"
+#include "engine/core/Transform.hpp"
 
 namespace Swatfall::Game {
 

@@ -1,6 +1,7 @@
 #include "game/play/TargetHint.hpp"
 
 #include "engine/content/Registry.hpp"
+#include "engine/core/Transform.hpp"
 #include "engine/ui/Image.hpp"
 #include "game/paths/PathObject.hpp"
 #include "game/paths/Paths.hpp"

@@ -2,7 +2,9 @@
 
 #include "engine/anim/Animator.hpp"
 #include "engine/content/Registry.hpp"
+#include "engine/core/GameObject.hpp"
 #include "engine/core/Runtime.hpp"
+#include "engine/core/Transform.hpp"
 #include "engine/render/RenderSystem.hpp"
 #include "engine/ui/CanvasGroup.hpp"
 #include "game/ui/BlackArea.hpp"

@@ -1,6 +1,7 @@
 #include "game/ui/UIEvents.hpp"
 
 #include "engine/content/Registry.hpp"
+#include "engine/core/GameObject.hpp"
 #include "engine/core/Runtime.hpp"
 #include "engine/platform/Log.hpp"
 #include "engine/ui/Button.hpp"

@@ -1,4 +1,5 @@
 // The hub's level-selection, confirm-dialog and link operations.
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
 #include <vector>

@@ -5,6 +5,7 @@
 
 #include "acceptance/GameRun.hpp"
 #include "acceptance/PlayRun.hpp"
+#include "engine/core/Transform.hpp"
 #include "game/play/GameManager.hpp"
 #include "game/play/TargetScore.hpp"
 #include "game/play/Timer.hpp"

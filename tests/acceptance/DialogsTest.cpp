@@ -5,7 +5,7 @@
 #include <set>
 
 #include "acceptance/GameRun.hpp"
-#include "engine/core/GameObject.hpp"
+#include "engine/core/Transform.hpp"
 
 namespace {
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <sstream>
@@ -15,6 +16,7 @@
 #include "acceptance/GameProcess.hpp"
 #include "engine/audio/AudioSystem.hpp"
 #include "engine/audio/RecordingBackend.hpp"
+#include "engine/core/GameObject.hpp"
 #include "engine/core/Runtime.hpp"
 #include "engine/driver/App.hpp"
 #include "engine/driver/CommandLine.hpp"
@@ -134,8 +136,10 @@ struct Options {
   std::function<void(Engine::App&)> setup;
 };
 
-/// Runs `script` (a JSON array of driver steps) on a fresh data folder.
-inline RunResult Play(const std::string& script, const Options& options = {}) {
+/// Runs `script` (a JSON array of driver steps) on a fresh data folder, or on `dataDir` for a run
+/// that continues what an earlier one stored.
+inline RunResult Play(const std::string& script, const Options& options = {},
+                      const std::filesystem::path& dataDir = {}) {
   // Game state that outlives an App in one process.
   Swatfall::Utility::LevelsManager::Level::SelectedLevelID = 0;
   Swatfall::Game::Levels::levelsCompleted = false;
@@ -146,8 +150,9 @@ inline RunResult Play(const std::string& script, const Options& options = {}) {
   RegisterSquashStep();
   TempDir dir("game_run");
   const auto file = dir.Write("script.json", script);
+  const std::filesystem::path data = dataDir.empty() ? dir.path / "data" : dataDir;
   std::vector<std::string> args{"swatfall", "--headless",  "--content",  SWATFALL_SOURCE_CONTENT,
-                                "--scene",  options.scene, "--data-dir", (dir.path / "data").string(),
+                                "--scene",  options.scene, "--data-dir", data.string(),
                                 "--script", file.string()};
   args.insert(args.end(), options.args.begin(), options.args.end());
   return DriverTestSupport::RunArgsInProcess(

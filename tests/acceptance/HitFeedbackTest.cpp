@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "acceptance/GameRun.hpp"
-#include "engine/core/GameObject.hpp"
+#include "engine/core/Transform.hpp"
 #include "engine/render/TrailRenderer.hpp"
 #include "game/paths/Path.hpp"
 #include "game/paths/PathObjectMove.hpp"

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "acceptance/GameRun.hpp"
-#include "engine/core/GameObject.hpp"
+#include "engine/core/Transform.hpp"
 #include "engine/platform/Screen.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Text.hpp"
+#include "game/paths/Path.hpp"
 #include "game/paths/PathObject.hpp"
+#include "game/paths/Paths.hpp"
 #include "game/play/GameManager.hpp"
 #include "game/play/TargetScore.hpp"
 #include "game/ui/Dialog.hpp"
@@ -66,6 +68,45 @@ json LevelTargets(Engine::Runtime&) {
     v.push_back({{"count", t.count}, {"fly", po->type == Swatfall::Game::PathObject::Type::FLY}});
   }
   return v;
+}
+
+/// Each created path against its catalogue entry: its speeds against the template's times the
+/// entry's scale, and whether it shuffles its waves.
+json PathsAgainstEntries(Engine::Runtime&) {
+  json v = json::array();
+  const auto& entries = LevelsManager::instance->GetCurrentLevel()->paths;
+  const auto& paths = Swatfall::Game::Paths::instance->paths;
+  for (size_t i = 0; i < paths.size() && i < entries.size(); ++i) {
+    const auto& entry = entries[i];
+    const auto* tpl = entry.value->GetComponent<Swatfall::Game::Path>();
+    v.push_back({{"speed", paths[i]->objectsSpeed},
+                 {"expectedSpeed", tpl->objectsSpeed * entry.speedScale},
+                 {"animator", paths[i]->objectsAnimatorSpeed},
+                 {"expectedAnimator", tpl->objectsAnimatorSpeed * entry.speedScale},
+                 {"shuffled", paths[i]->objectsOrder == Swatfall::Game::Path::ObjectsOrder::SHUFFLED},
+                 {"entryShuffled", entry.shuffled},
+                 {"scale", entry.speedScale}});
+  }
+  return v;
+}
+
+TEST(PlayStart, EachPathTakesItsSpeedAndOrderFromItsLevelEntry) {
+  Probes()["paths"] = PathsAgainstEntries;
+  // Level 1 keeps its listed order and speeds; level 30 shuffles and walks faster.
+  for (const int level : {1, 30}) {
+    RunResult r = Play(R"([{"wait": 5}, {"probe": "paths"}])",
+                       {.scene = "Main", .args = {"--level", std::to_string(level)}, .setup = {}});
+    ASSERT_EQ(r.status, 0) << r.err << r.out;
+    const json paths = ProbeValues(r, "paths").at(0);
+    ASSERT_FALSE(paths.empty());
+    for (const json& p : paths) {
+      EXPECT_FLOAT_EQ(p["speed"].get<float>(), p["expectedSpeed"].get<float>()) << level << ": " << p;
+      EXPECT_FLOAT_EQ(p["animator"].get<float>(), p["expectedAnimator"].get<float>()) << level << ": " << p;
+      EXPECT_EQ(p["shuffled"], p["entryShuffled"]) << level << ": " << p;
+      EXPECT_EQ(p["shuffled"], level == 30) << level << ": " << p;
+      EXPECT_EQ(p["scale"].get<float>() > 1.0f, level == 30) << level << ": " << p;
+    }
+  }
 }
 
 double SceneTime(const RunResult& r, const std::string& name) {

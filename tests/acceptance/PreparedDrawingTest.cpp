@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "acceptance/GameRun.hpp"
+#include "engine/core/Transform.hpp"
 #include "engine/render/RenderSystem.hpp"
 #include "engine/render/backend/Graphics.hpp"
 

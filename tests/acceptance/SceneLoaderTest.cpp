@@ -5,7 +5,7 @@
 
 #include "acceptance/GameRun.hpp"
 #include "acceptance/PlayRun.hpp"
-#include "engine/core/GameObject.hpp"
+#include "engine/core/Transform.hpp"
 #include "engine/ui/CanvasGroup.hpp"
 #include "game/ui/UIEvents.hpp"
 #include "utility/SceneLoader.hpp"

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "acceptance/GameRun.hpp"
+#include "engine/core/Transform.hpp"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "acceptance/GameRun.hpp"
+#include "engine/core/Transform.hpp"
 #include "engine/platform/AdServices.hpp"
 #include "game/play/GameManager.hpp"
 #include "game/play/Progress.hpp"

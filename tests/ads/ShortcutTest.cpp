@@ -12,6 +12,7 @@
 #include "ads/MyAds.hpp"
 #include "ads/bannerkhatam.hpp"
 #include "engine/content/Registry.hpp"
+#include "engine/core/GameObject.hpp"
 #include "engine/core/Runtime.hpp"
 #include "engine/platform/AdServices.hpp"
 #include "engine/platform/Application.hpp"

@@ -2,6 +2,7 @@
 // an event, and what a video's end runs.
 #include <gtest/gtest.h>
 
+#include "engine/core/GameObject.hpp"
 #include "engine/core/Runtime.hpp"
 #include "engine/platform/AdServices.hpp"
 #include "engine/platform/Application.hpp"

@@ -2,7 +2,9 @@
 
 #include <climits>
 
+#include "engine/core/GameObject.hpp"
 #include "engine/core/Runtime.hpp"
+#include "engine/core/Transform.hpp"
 #include "engine/render/backend/Sprite.hpp"
 #include "engine/ui/Image.hpp"
 #include "utility/CommonUtil.hpp"

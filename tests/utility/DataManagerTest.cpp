@@ -5,6 +5,7 @@
 #include <functional>
 #include <sstream>
 
+#include "engine/core/GameObject.hpp"
 #include "engine/core/Runtime.hpp"
 #include "engine/platform/Application.hpp"
 #include "engine/platform/Log.hpp"
@@ -38,6 +39,8 @@ TEST_F(DataManagerTest, FirstStartReadsEveryDefaultAndWritesNothing) {
   EXPECT_FALSE(DataManager::GetSFXMuteValue());
   EXPECT_FALSE(DataManager::GetLevelsCompletedValue());
   EXPECT_TRUE(DataManager::GetVibrationStatus());
+  EXPECT_FALSE(DataManager::IsLessonTaught(DataManager::Lesson::SQUASH));
+  EXPECT_FALSE(DataManager::IsLessonTaught(DataManager::Lesson::SPARE));
   EXPECT_FALSE(temp.fileExists());
   EXPECT_TRUE(temp.store().entries().empty());
 }
@@ -60,6 +63,8 @@ TEST_F(DataManagerTest, EachWriteStoresItsPlainKeyAndValueAndIsSavedAtOnce) {
       {[] { DataManager::SaveLivesIncrementCount(3); }, "Swatfall--LivesIncrementCount", "3"},
       {[] { DataManager::SaveTargetsBangCount(12345); }, "Swatfall--TargetsBangCount", "12345"},
       {[] { DataManager::SaveTimePauseCount(-1); }, "Swatfall--TimePauseCount", "-1"},
+      {[] { DataManager::SaveLessonTaught(DataManager::Lesson::SQUASH); }, "Swatfall--TaughtSquash", "1"},
+      {[] { DataManager::SaveLessonTaught(DataManager::Lesson::SPARE); }, "Swatfall--TaughtSpare", "1"},
   };
   for (const auto& c : cases) {
     c.write();
@@ -86,7 +91,10 @@ TEST_F(DataManagerTest, ValuesReadBackIdenticallyAfterARestart) {
   DataManager::SaveLivesIncrementCount(2);
   DataManager::SaveTargetsBangCount(0);
   DataManager::SaveTimePauseCount(9);
+  DataManager::SaveLessonTaught(DataManager::Lesson::SPARE);
   temp.Restart();
+  EXPECT_TRUE(DataManager::IsLessonTaught(DataManager::Lesson::SPARE));
+  EXPECT_FALSE(DataManager::IsLessonTaught(DataManager::Lesson::SQUASH)) << "each lesson has its own key";
   EXPECT_EQ(DataManager::GetLevelStars(3), Stars::TWO);
   EXPECT_FALSE(DataManager::IsLevelLocked(3));
   EXPECT_EQ(DataManager::GetLevelScore(3), 4200);
@@ -176,6 +184,8 @@ class ResetGameTest : public DataManagerTest {
     DataManager::SaveLivesIncrementCount(1);
     DataManager::SaveTargetsBangCount(2);
     DataManager::SaveTimePauseCount(0);
+    DataManager::SaveLessonTaught(DataManager::Lesson::SQUASH);
+    DataManager::SaveLessonTaught(DataManager::Lesson::SPARE);
     rt.NewScene("Test");
     auto& go = rt.CreateObject("LevelsManager");
     go.SetActive(false);
@@ -208,6 +218,8 @@ TEST_F(ResetGameTest, ResetsTheLevelsAndDeletesBoostersAndMutesAndSavesOnce) {
   EXPECT_EQ(DataManager::GetTimePauseCount(), -1);
   EXPECT_FALSE(DataManager::GetMusicMuteValue());
   EXPECT_FALSE(DataManager::GetSFXMuteValue());
+  EXPECT_FALSE(DataManager::IsLessonTaught(DataManager::Lesson::SQUASH)) << "a new player is taught again";
+  EXPECT_FALSE(DataManager::IsLessonTaught(DataManager::Lesson::SPARE));
   // Left alone: the vibration and levels-completed flags and level keys beyond the catalogue.
   EXPECT_FALSE(DataManager::GetVibrationStatus());
   EXPECT_TRUE(DataManager::GetLevelsCompletedValue());
@@ -220,6 +232,7 @@ TEST_F(ResetGameTest, ResetsTheLevelsAndDeletesBoostersAndMutesAndSavesOnce) {
   EXPECT_EQ(DataManager::GetTimePauseCount(), -1);
   EXPECT_FALSE(DataManager::GetMusicMuteValue());
   EXPECT_FALSE(DataManager::GetSFXMuteValue());
+  EXPECT_FALSE(DataManager::IsLessonTaught(DataManager::Lesson::SPARE));
   EXPECT_EQ(DataManager::GetLevelScore(1), 0);
   EXPECT_EQ(DataManager::GetLevelStars(2), Stars::ZERO);
 }

@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "engine/core/GameObject.hpp"
 #include "engine/core/Runtime.hpp"
 #include "engine/ui/Image.hpp"
 #include "utility/ImageFill.hpp"

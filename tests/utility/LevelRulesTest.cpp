@@ -95,6 +95,14 @@ TEST(LevelRules, EachUnplayableLevelIsAFaultAtItsPointer) {
       {LevelWith(R"(, "lives": 3000000000.0)"), "/levels/0/lives: integer out of range"},
       {LevelWith("", R"({"count": 3, "pathObject": {"template": "creatures/ant", "x": 1}})"),
        "/levels/0/targets/0/pathObject/x: unknown key in a reference"},
+      {LevelWith("", kTarget,
+                 R"({"value": {"template": "paths/line"}, "pathObjects": [{"template": "creatures/ant"}],
+                     "speedScale": 0})"),
+       "/levels/0/paths/0/speedScale: expected a speed scale from 0.25 to 4, got 0"},
+      {LevelWith("", kTarget,
+                 R"({"value": {"template": "paths/line"}, "pathObjects": [{"template": "creatures/ant"}],
+                     "speedScale": 4.5})"),
+       "/levels/0/paths/0/speedScale: expected a speed scale from 0.25 to 4, got 4.5"},
   };
   for (const auto& c : cases) {
     const std::string faults = LevelContent(c.level).Faults();

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/GameObject.hpp"
 #include "engine/core/Runtime.hpp"
+#include "engine/core/Transform.hpp"
 #include "engine/platform/Log.hpp"
 #include "utility/TransformFollow2D.hpp"
 

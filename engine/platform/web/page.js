@@ -231,7 +231,7 @@
   // Sized before the engine starts, so nothing shows at the canvas's default size.
   layout();
 
-  // Told once in the game (SaveTrouble); the console gets every failure.
+  // Told once in the game (StoreNotice); the console gets every failure.
   var saveTroubleTold = false;
   function saveFailed(why) {
     console.warn('swatfall: ' + why);

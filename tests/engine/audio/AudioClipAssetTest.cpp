@@ -7,6 +7,7 @@
 
 #include "TempContent.hpp"
 #include "engine/audio/AudioClipAsset.hpp"
+#include "engine/content/Codec.hpp"
 #include "engine/core/Runtime.hpp"
 
 namespace Engine {

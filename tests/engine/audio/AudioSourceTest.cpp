@@ -14,6 +14,7 @@
 #include "engine/audio/AudioSystem.hpp"
 #include "engine/audio/MixerBackend.hpp"
 #include "engine/audio/SilentBackend.hpp"
+#include "engine/core/GameObject.hpp"
 #include "engine/core/Runtime.hpp"
 #include "engine/platform/Log.hpp"
 

@@ -5,6 +5,7 @@
 
 #include "engine/content/AssetDatabase.hpp"
 #include "engine/content/Registry.hpp"
+#include "engine/core/GameObject.hpp"
 #include "engine/core/Runtime.hpp"
 #include "engine/core/Scene.hpp"
 #include "support/Recorder.hpp"

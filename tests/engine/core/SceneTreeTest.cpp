@@ -5,7 +5,9 @@
 #include <map>
 
 #include "engine/content/Registry.hpp"
+#include "engine/core/GameObject.hpp"
 #include "engine/core/Runtime.hpp"
+#include "engine/core/Transform.hpp"
 
 using namespace Engine;
 

@@ -4,7 +4,9 @@
 
 #include <vector>
 
+#include "engine/core/GameObject.hpp"
 #include "engine/core/Runtime.hpp"
+#include "engine/core/Transform.hpp"
 
 using namespace Engine;
 

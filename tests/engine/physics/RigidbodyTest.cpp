@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "PhysicsTestSupport.hpp"
+#include "engine/core/Transform.hpp"
 #include "engine/physics/Physics2D.hpp"
 #include "engine/platform/Log.hpp"
 

@@ -1,8 +1,13 @@
 // Child processes: both streams come back apart and whole, arguments reach the program as they
-// are, and a program that cannot start says so.
+// are, a program that cannot start says so, and a request to end this program reaches it.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
+#include <future>
+
 #include "engine/platform/ChildProcess.hpp"
+#include "engine/platform/Termination.hpp"
 
 namespace {
 
@@ -30,6 +35,17 @@ TEST(ChildProcess, AProgramThatIsNotThereFailsWithTheReason) {
   Engine::ChildResult r = RunChildProcess("/no/such/program", {});
   EXPECT_EQ(r.status, -1);
   EXPECT_NE(r.failure.find("cannot start /no/such/program"), std::string::npos) << r.failure;
+}
+
+TEST(ChildProcess, ARequestToEndThisProgramEndsTheChildToo) {
+  Engine::Termination::Install();
+  auto child = std::async(std::launch::async, [] { return RunChildProcess("/bin/sleep", {"30"}); });
+  ASSERT_EQ(child.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout);
+  Engine::Termination::SimulateForTest(SIGTERM);
+  const bool ended = child.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+  Engine::Termination::SimulateForTest(0);
+  ASSERT_TRUE(ended) << "the child still runs";
+  EXPECT_NE(child.get().failure.find("killed by signal " + std::to_string(SIGTERM)), std::string::npos);
 }
 
 TEST(ChildProcess, KnowsItsOwnExecutable) {

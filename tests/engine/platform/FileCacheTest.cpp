@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/DiskSpace.hpp"
 #include "engine/platform/FileBytes.hpp"
 #include "engine/platform/FileCache.hpp"
 
@@ -126,6 +127,40 @@ TEST_F(FileCacheTest, KeepsTheNewestFilesWithinBothLimits) {
   ASSERT_TRUE(byBytes.Write(99, 0, huge.data(), huge.size()));
   EXPECT_EQ(ReadBack(byBytes, 99), huge) << "one entry over the limit still stays, alone";
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(byBytes.folder()), {}), 1);
+}
+
+// A disk of `size` bytes that holds only the cache folder being asked about.
+class LowDisk {
+ public:
+  explicit LowDisk(std::uint64_t size) {
+    DiskSpace::SetProbeForTest([size](const std::filesystem::path& folder) -> std::optional<std::uint64_t> {
+      std::uint64_t used = 0;
+      std::error_code ec;
+      for (const auto& e : std::filesystem::directory_iterator(folder, ec)) used += e.file_size(ec);
+      return used < size ? size - used : 0;
+    });
+  }
+  ~LowDisk() { DiskSpace::SetProbeForTest(nullptr); }
+};
+
+TEST_F(FileCacheTest, StaysWithinAQuarterOfTheRoomTheDiskHasAndGivesItBackWhenFull) {
+  const std::vector<char> payload(200u << 10, 'e');  // 200 KiB an entry
+  const FileCache cache = Cache({64, 64u << 20});
+  {
+    const LowDisk disk(3u << 20);  // a quarter of 3 MiB holds three entries, not four
+    for (std::uint64_t key = 0; key < 6; ++key)
+      ASSERT_TRUE(cache.Write(key, 0, payload.data(), payload.size()));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(cache.folder()), {}), 3);
+    EXPECT_EQ(ReadBack(cache, 5), payload) << "the newest stay";
+  }
+  {
+    const LowDisk disk(400u << 10);  // the disk filled up since: nothing more, and the room goes back
+    EXPECT_FALSE(cache.Write(9, 0, payload.data(), payload.size()));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(cache.folder()), {}), 0);
+  }
+  ASSERT_TRUE(cache.Write(1, 0, payload.data(), payload.size()));
+  EXPECT_GT(FileCache::ReleaseAll(), payload.size()) << "what any cache of this process holds goes";
+  EXPECT_FALSE(std::filesystem::exists(cache.FileFor(1)));
 }
 
 TEST_F(FileCacheTest, NoFolderOrAFolderThatIsNotOursKeepsNothing) {

@@ -7,11 +7,15 @@
 
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
 
+#include "engine/platform/FileCache.hpp"
 #include "engine/platform/Log.hpp"
 #include "engine/platform/PlayerPrefs.hpp"
+#include "engine/platform/StoreNotice.hpp"
+#include "support/SmallDisk.hpp"
 
 namespace Engine {
 namespace {
@@ -340,6 +344,73 @@ TEST_F(PrefsStoreTest, ASecondInstanceReadsButNeverWritesOrRemovesTheFirstOnesFi
   EXPECT_FALSE(first.readOnly());
   first.SetString("k", "first again");
   EXPECT_TRUE(first.Save());
+}
+
+// Whatever stands where the lock should be, the game never saves without holding it.
+TEST_F(PrefsStoreTest, ALockThatCannotBeTakenMeansPlayingWithoutSaving) {
+  struct LockCase {
+    const char* what;
+    std::function<void(const fs::path& lock)> make;
+  };
+  const std::vector<LockCase> cases = {
+      {"a folder", [](const fs::path& lock) { fs::create_directory(lock); }},
+      {"a FIFO", [](const fs::path& lock) { ASSERT_EQ(::mkfifo(lock.c_str(), 0600), 0); }},
+      {"a symlink to a file",
+       [this](const fs::path& lock) {
+         WriteFile(root_ / "elsewhere", "");
+         fs::create_symlink(root_ / "elsewhere", lock);
+       }},
+      {"a dangling symlink", [this](const fs::path& lock) { fs::create_symlink(root_ / "nowhere", lock); }},
+  };
+  for (const LockCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+    WriteFile(folder_ / "prefs.json", "{\"k\": \"kept\"}");
+    c.make(folder_ / "prefs.lock");
+    StoreNotice::ResetForTest();
+    LogCapture log;
+    PrefsStore store;
+    ASSERT_TRUE(store.Open(folder_));
+    EXPECT_TRUE(store.readOnly());
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, (folder_ / "prefs.lock").string())) << AllMessages(log);
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "plays on without saving progress or settings"));
+    EXPECT_TRUE(StoreNotice::reported()) << "the player is told too";
+    EXPECT_EQ(store.GetString("k"), "kept");
+    store.SetString("k", "changed");
+    EXPECT_FALSE(store.Save());
+    EXPECT_EQ(ReadFile(folder_ / "prefs.json"), "{\"k\": \"kept\"}");
+  }
+  StoreNotice::ResetForTest();
+}
+
+// A disk full of cache files: the caches make room and the save goes through. A disk full of
+// anything else: the save fails, the player is told once, and the old file stays whole.
+TEST_F(PrefsStoreTest, AFullDiskEmptiesTheCachesBeforeTheSaveFails) {
+  SmallDisk::Run(root_ / "disk", [this] {
+    const fs::path data = root_ / "disk" / "data";
+    PrefsStore store;
+    ASSERT_TRUE(store.Open(data));
+    store.SetString("stars", "3");
+    ASSERT_TRUE(store.Save());
+    const FileCache sounds(data / "sounds", {'T', 'E', 'S', 'T', 'S', 'N', 'D', '1'}, {});
+    fs::create_directories(sounds.folder());
+    SmallDisk::Fill(sounds.folder(), "00000000000000aa.cache");
+    store.SetString("stars", "3, and a longer value that needs another block of the disk");
+    LogCapture log;
+    EXPECT_TRUE(store.Save()) << AllMessages(log);
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "the disk is full; emptied the caches"));
+    EXPECT_FALSE(fs::exists(sounds.folder() / "00000000000000aa.cache"));
+    EXPECT_FALSE(StoreNotice::reported());
+
+    SmallDisk::Fill(data, "the player's own file");
+    const std::string before = ReadFile(store.filePath());
+    store.SetString("stars", std::string(8000, '3'));
+    EXPECT_FALSE(store.Save());
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "No space left on device")) << AllMessages(log);
+    EXPECT_TRUE(StoreNotice::reported());
+    EXPECT_EQ(ReadFile(store.filePath()), before);
+  });
 }
 
 // Two processes save in a loop on one folder: every file read back is whole.

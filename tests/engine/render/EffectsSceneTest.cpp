@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "SceneTestSupport.hpp"
+#include "engine/core/Transform.hpp"
 #include "engine/platform/Random.hpp"
 #include "engine/render/ParticleSystem.hpp"
 #include "engine/render/TrailRenderer.hpp"

@@ -2,6 +2,8 @@
 // pops in, draw without a rasterisation of their own.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "../ui/UiTestSupport.hpp"
 #include "RenderTestSupport.hpp"
 #include "engine/anim/Animator.hpp"

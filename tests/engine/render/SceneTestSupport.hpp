@@ -8,6 +8,7 @@
 #include <string>
 
 #include "RenderTestSupport.hpp"
+#include "engine/core/GameObject.hpp"
 #include "engine/core/Runtime.hpp"
 #include "engine/platform/Screen.hpp"
 #include "engine/render/Camera.hpp"

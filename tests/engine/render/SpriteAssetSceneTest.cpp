@@ -7,6 +7,7 @@
 
 #include "RenderTestSupport.hpp"
 #include "engine/content/AssetDatabase.hpp"
+#include "engine/core/GameObject.hpp"
 #include "engine/core/Runtime.hpp"
 #include "engine/platform/Log.hpp"
 #include "engine/render/Camera.hpp"

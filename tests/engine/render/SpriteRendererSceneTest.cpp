@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "SceneTestSupport.hpp"
+#include "engine/core/Transform.hpp"
 
 namespace Engine::RenderTest {
 namespace {

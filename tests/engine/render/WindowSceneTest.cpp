@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 
+#include "engine/core/GameObject.hpp"
 #include "engine/core/RectTransform.hpp"
 #include "engine/core/Runtime.hpp"
 #include "engine/platform/Application.hpp"

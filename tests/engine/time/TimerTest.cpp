@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/content/Registry.hpp"
+#include "engine/core/GameObject.hpp"
 #include "engine/core/Runtime.hpp"
 
 using namespace Engine;

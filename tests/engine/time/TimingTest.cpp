@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/content/Registry.hpp"
+#include "engine/core/GameObject.hpp"
 #include "engine/core/Runtime.hpp"
 #include "support/Recorder.hpp"
 

@@ -34,6 +34,12 @@ TEST(BalanceReport, APlayersRowCountsWinsStarsAndHowRunsWereLost) {
   BalanceOutcome failed = Outcome(1, SLOW, 2, "", 0, 0, {});
   failed.failure = "exit status 2: bad content";
   runs.push_back(failed);
+  runs[0].peakAlive = 12;
+  runs[0].meanAlive = 6.5;
+  runs[1].peakAlive = 20;
+  runs[1].meanAlive = 9.5;
+  runs[2].peakAlive = 31;
+  runs[2].meanAlive = 25.0;
   const BalanceReport report = BuildBalanceReport(catalogue, {1, 1}, runs, 2);
   ASSERT_EQ(report.levels.size(), 1u);
   const LevelFigures& f = report.levels[0];
@@ -42,11 +48,16 @@ TEST(BalanceReport, APlayersRowCountsWinsStarsAndHowRunsWereLost) {
   EXPECT_DOUBLE_EQ(expert.MeanStars(), 2.5);
   EXPECT_DOUBLE_EQ(*expert.MeanWinSeconds(), 20.0);
   EXPECT_DOUBLE_EQ(ShareOfThreeStarWindow(f, EXPERT), 1.0);
+  EXPECT_DOUBLE_EQ(*expert.WinSpread(), 20.0) << "the slowest win minus the fastest";
+  EXPECT_EQ(expert.peakAlive, 20) << "the most of any run";
+  EXPECT_DOUBLE_EQ(expert.MeanAlive(), 8.0) << "the mean of the runs' means";
   EXPECT_EQ(casual.wins, 0);
   EXPECT_EQ(casual.lostOnTime, 1);
   EXPECT_EQ(casual.lostOnLives, 1);
   EXPECT_DOUBLE_EQ(casual.MeanStars(), 0.0);
   EXPECT_FALSE(casual.MeanWinSeconds());
+  EXPECT_FALSE(casual.WinSpread());
+  EXPECT_EQ(casual.peakAlive, 31) << "a lost run's crowd counts too";
   EXPECT_DOUBLE_EQ(ShareOfThreeStarWindow(f, CASUAL), 4.0) << "never won: the whole level";
   EXPECT_EQ(slow.runs, 2);
   EXPECT_EQ(slow.unfinished, 2);
@@ -55,9 +66,13 @@ TEST(BalanceReport, APlayersRowCountsWinsStarsAndHowRunsWereLost) {
   EXPECT_EQ(report.failures[0], "level 1, slow, seed 2: exit status 2: bad content");
 
   const std::string md = BalanceMarkdown(report);
-  EXPECT_NE(md.find("| expert | 2 of 2 | 2.5 | 20.0 s | 100 % | 50 % | 25 % | 0 | 0 |"), std::string::npos)
+  EXPECT_NE(md.find("| expert | 2 of 2 | 2.5 | 20.0 s | 100 % | 50 % | 25 % | 0 | 0 | 20.0 s | 20 · 8.0 |"),
+            std::string::npos)
       << md;
-  EXPECT_NE(md.find("| casual | 0 of 2 | 0.0 | - | - | - | - | 1 | 1 |"), std::string::npos) << md;
+  EXPECT_NE(md.find("| casual | 0 of 2 | 0.0 | - | - | - | - | 1 | 1 | - | 31 · 12.5 |"), std::string::npos)
+      << md;
+  // Crowd and variety: level, orders, casual's crowd, the largest crowd, each player's spread.
+  EXPECT_NE(md.find("| 1 | 1 | 31 · 12.5 | 31 | 20.0 s | - | - | - |"), std::string::npos) << md;
   EXPECT_NE(md.find("- level 1, slow, seed 2: exit status 2: bad content"), std::string::npos);
 }
 
@@ -159,7 +174,7 @@ TEST(BalanceGoals, EachGoalIsMissedWhenItsOwnFigureFails) {
        {"casual mostly wins levels 1 to 10 with th"}},
       {"casual three stars late",
        [](GoalsFixture& f) { f.Each(CASUAL, 21, 30, 0, [](auto& o) { o.stars = 3; }); },
-       {"casual mostly wins levels 21 to 30 with o"}},
+       {"casual mostly wins levels 21 to 45 with o"}},
       {"slow loses level 3 once",
        [](GoalsFixture& f) { f.Each(SLOW, 3, 3, 1, Lose("time")); },
        {"slow wins every run of levels 1 to 5"}},
@@ -180,11 +195,22 @@ TEST(BalanceGoals, EachGoalIsMissedWhenItsOwnFigureFails) {
       {"lives drop by two",
        [](GoalsFixture& f) { f.catalogue[8].lives = 1; },
        {"the lives never step down by more than o"}},
-      {"one order on eleven levels",
-       [](GoalsFixture& f) { f.Each(EXPERT, 1, 11, 2, [](auto& o) {
+      {"one order on level 3",
+       [](GoalsFixture& f) { f.Each(EXPERT, 3, 3, 2, [](auto& o) {
                                o.spawned = {"Ant", "Bee"};
                              }); },
-       {"different seeds give different creature "}},
+       {"different seeds give at least 2 creature"}},
+      {"one order on the teaching levels only",
+       [](GoalsFixture& f) { f.Each(EXPERT, 1, 2, 2, [](auto& o) {
+                               o.spawned = {"Ant", "Bee"};
+                             }); },
+       {}},
+      {"a crowd of 31 for casual",
+       [](GoalsFixture& f) { f.Each(CASUAL, 17, 17, 1, [](auto& o) { o.peakAlive = 31; }); },
+       {"casual never faces more than 30 creature"}},
+      {"a crowd of 31 for another player",
+       [](GoalsFixture& f) { f.Each(SLOW, 17, 17, 1, [](auto& o) { o.peakAlive = 31; }); },
+       {}},
       {"a replay that differs",
        [](GoalsFixture& f) {
          for (auto& o : f.runs)
@@ -210,8 +236,9 @@ TEST(BalanceGoals, GoalsOfLevelsOutsideTheReportAreNotMeasured) {
       ++notMeasured;
       EXPECT_EQ(g.measured, "levels not in this report");
     }
-  // Two goals on levels 21 to 30 (good, casual stars) and two past level 15 (slow and casual).
-  EXPECT_EQ(notMeasured, 4);
+  // Two goals from level 21 on (good, casual stars), two past level 15 (slow and casual) and the
+  // creature orders from level 3 on.
+  EXPECT_EQ(notMeasured, 5);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "PathsFixture.hpp"
+#include "engine/core/Transform.hpp"
 
 namespace PathsTest {
 namespace {

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+
 #include "PathsFixture.hpp"
 #include "engine/anim/Animator.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/core/Transform.hpp"
 
 namespace PathsTest {
 namespace {
@@ -203,6 +207,53 @@ TEST_F(PathTest, RunOnStartSpawnsFromTheFirstFrame) {
   t.GetComponent<Path>()->pathObjects.emplace_back(&Template("creatures/bug"));
   MakePath("line");
   EXPECT_EQ(FramesUntilPool(1), 1);
+}
+
+// ---- the order of a wave -------------------------------------------------------------------------
+
+/// The names of the first `waves` waves of a looping path over bug, crawler, crawler, bug, in
+/// `order`, spawned after seeding the generator with `seed`.
+std::vector<std::string> Waves(PathTest& t, Path::ObjectsOrder order, uint32_t seed, int waves) {
+  Random::InitState(seed);
+  Path& p = t.MakePath("line");
+  p.instantiateMode = Mode::LOOP;
+  p.waveItemDelayTime = 0.05f;
+  p.waveDelayTime = 0.05f;
+  p.objectsOrder = order;
+  t.AddCreatures(p, {"bug", "crawler", "crawler", "bug"});
+  p.Run();
+  std::vector<std::string> names;
+  for (int i = 0; i < 2000 && names.size() < static_cast<size_t>(4 * waves); ++i) {
+    size_t before = t.registry().pathObjectPool().size();
+    t.rt.Frame(kFrame);
+    for (size_t k = before; k < t.registry().pathObjectPool().size(); ++k)
+      names.push_back(t.registry().pathObjectPool()[k]->gameObject().name());
+  }
+  names.resize(static_cast<size_t>(4 * waves));
+  t.rt.DestroyImmediate(&p.gameObject());  // its routine ends with it
+  return names;
+}
+
+TEST_F(PathTest, AShuffledPathMeetsEachWaveInASeededOrderOfTheSameCreatures) {
+  using Order = Path::ObjectsOrder;
+  const std::vector<std::string> listed = {"Bug", "Crawler", "Crawler", "Bug"};
+  EXPECT_EQ(Waves(*this, Order::LISTED, 3, 1), listed) << "a listed path keeps its order";
+
+  std::set<std::vector<std::string>> orders;
+  for (uint32_t seed = 1; seed <= 10; ++seed) {
+    registry().ClearPathObjectPool();
+    const std::vector<std::string> names = Waves(*this, Order::SHUFFLED, seed, 3);
+    for (size_t wave = 0; wave < 3; ++wave) {
+      std::vector<std::string> one(names.begin() + 4 * wave, names.begin() + 4 * (wave + 1)), sorted = one;
+      std::sort(sorted.begin(), sorted.end());
+      EXPECT_EQ(sorted, (std::vector<std::string>{"Bug", "Bug", "Crawler", "Crawler"})) << "seed " << seed;
+      orders.insert(one);
+    }
+    registry().ClearPathObjectPool();
+    EXPECT_EQ(Waves(*this, Order::SHUFFLED, seed, 3), names) << "seed " << seed << " replays its waves";
+  }
+  // Six orders of two bugs and two crawlers; thirty waves meet nearly all of them.
+  EXPECT_GE(orders.size(), 5u);
 }
 
 // ---- random mode ---------------------------------------------------------------------------------

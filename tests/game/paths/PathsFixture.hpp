@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/content/AssetDatabase.hpp"
+#include "engine/core/GameObject.hpp"
 #include "engine/core/Runtime.hpp"
 #include "engine/platform/Application.hpp"
 #include "engine/platform/Random.hpp"

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/GameObject.hpp"
 #include "engine/core/RectTransform.hpp"
 #include "engine/core/Runtime.hpp"
 #include "engine/driver/Driver.hpp"
@@ -312,8 +313,13 @@ TEST_F(BotFixture, WaitsForPlayThenTapsOneReactionApartUntilTheWin) {
                                                  {"stars", 2},
                                                  {"lives", 3},
                                                  {"taps", 2},
-                                                 {"spawned", {"Decoy", "First", "Second", "Late"}}})
+                                                 {"spawned", {"Decoy", "First", "Second", "Late"}},
+                                                 {"peakAlive", 4},
+                                                 {"meanAlive", line["meanAlive"]}})
                              .dump());
+  // Three alive from the opening, four once the late one came, three after the first squash.
+  EXPECT_GT(report.meanAlive, 3.0);
+  EXPECT_LT(report.meanAlive, 4.0);
 }
 
 TEST_F(BotFixture, AimsWhereAMovingCreatureIsWhenThePressIsRead) {

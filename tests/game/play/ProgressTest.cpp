@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Transform.hpp"
 #include "engine/physics/Rigidbody2D.hpp"
 #include "engine/ui/Image.hpp"
 #include "game/PlaySceneFixture.hpp"

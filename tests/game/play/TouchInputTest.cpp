@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Transform.hpp"
 #include "engine/physics/BoxCollider2D.hpp"
 #include "engine/platform/Input.hpp"
 #include "engine/platform/Screen.hpp"

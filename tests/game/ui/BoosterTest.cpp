@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "engine/anim/AnimationSystem.hpp"
+#include "engine/core/GameObject.hpp"
 #include "engine/core/Runtime.hpp"
 #include "engine/physics/PhysicsSystem.hpp"
 #include "engine/platform/Application.hpp"

@@ -3,7 +3,9 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/GameObject.hpp"
 #include "engine/core/Runtime.hpp"
+#include "engine/core/Transform.hpp"
 #include "engine/platform/Application.hpp"
 #include "engine/platform/Log.hpp"
 #include "engine/render/SpriteRenderer.hpp"

@@ -4,7 +4,9 @@
 #include <string>
 
 #include "engine/audio/AudioSource.hpp"
+#include "engine/core/GameObject.hpp"
 #include "engine/core/Runtime.hpp"
+#include "engine/core/Transform.hpp"
 #include "engine/platform/Application.hpp"
 #include "engine/platform/Handheld.hpp"
 #include "engine/platform/Log.hpp"

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/GameObject.hpp"
 #include "engine/ui/Image.hpp"
 #include "game/PlaySceneFixture.hpp"
 #include "game/play/GameManager.hpp"

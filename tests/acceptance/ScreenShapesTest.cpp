@@ -1,0 +1,76 @@
+// What every screen looks like on the shapes players have, through the real game: the menu
+// screens' headers are one design (the title at one size, centred on the screen, level with the
+// back button), and a taller phone adds room around Main's menu and About's panel, never a gap
+// inside them.
+#include <gtest/gtest.h>
+
+#include "acceptance/GameRun.hpp"
+
+namespace {
+
+using namespace GameRun;
+
+struct Box {
+  double left, bottom, right, top;
+  double midX() const { return (left + right) / 2; }
+  double midY() const { return (bottom + top) / 2; }
+};
+
+/// The world rects of `paths` on `scene` at `size`, after the screen has settled.
+std::vector<Box> Rects(const std::string& scene, const std::string& size,
+                       const std::vector<std::string>& paths, RunResult* run = nullptr) {
+  std::string steps = R"([{"wait": 2})";
+  for (const auto& p : paths) steps += R"(, {"dump": ")" + p + R"("})";
+  RunResult r = Play(steps + "]", {.scene = scene, .args = {"--size", size}, .setup = {}});
+  EXPECT_EQ(r.status, 0) << r.err << r.out;
+  std::vector<Box> boxes;
+  for (const auto& d : r.Named("dump")) {
+    const auto& w = d["worldRect"];
+    boxes.push_back({w[0].get<double>(), w[1].get<double>(), w[2].get<double>(), w[3].get<double>()});
+  }
+  EXPECT_EQ(boxes.size(), paths.size()) << r.out;
+  if (run) *run = std::move(r);
+  return boxes;
+}
+
+TEST(ScreenShapes, EveryMenuScreenHasTheSameHeader) {
+  std::optional<double> titleY, fontSize;
+  for (const char* scene : {"Levels", "About", "HowToPlay", "Missions", "Settings"}) {
+    SCOPED_TRACE(scene);
+    RunResult r;
+    const auto boxes = Rects(scene, "1080x1920", {"Canvas/Header/Title", "Canvas/BackButton"}, &r);
+    if (boxes.size() != 2) continue;
+    const json size = Field(r, "Canvas/Header/Title", "Text", 0, "fontSize");
+    EXPECT_NEAR(boxes[0].midX(), 0.0, 0.01) << "the title is centred on the screen";
+    EXPECT_NEAR(boxes[0].midY(), boxes[1].midY(), 0.01) << "level with the back button";
+    EXPECT_GE(boxes[0].left, boxes[1].right) << "clear of the back button";
+    if (!titleY) titleY = boxes[0].midY(), fontSize = size.get<double>();
+    EXPECT_NEAR(boxes[0].midY(), *titleY, 0.01);
+    EXPECT_EQ(size.get<double>(), *fontSize);
+  }
+}
+
+// Gaps between the parts, in world units (the same at both heights, as a tall phone keeps the
+// reference width).
+TEST(ScreenShapes, ATallPhoneAddsRoomAroundTheMenusNotInsideThem) {
+  const struct {
+    const char* scene;
+    std::vector<std::string> column;  // top to bottom
+  } screens[] = {{"Main", {"Canvas/Title", "Canvas/PlayButton", "Canvas/AboutButton"}},
+                 {"About", {"Canvas/Logo", "Canvas/Panel", "Canvas/MoreGamesButton"}}};
+  for (const auto& s : screens) {
+    SCOPED_TRACE(s.scene);
+    const auto reference = Rects(s.scene, "1080x1920", s.column);
+    const auto tall = Rects(s.scene, "1080x2400", s.column);
+    ASSERT_EQ(reference.size(), 3u);
+    ASSERT_EQ(tall.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+      EXPECT_NEAR(tall[i].top - tall[i].bottom, reference[i].top - reference[i].bottom, 0.02) << s.column[i];
+      if (i == 0) continue;
+      EXPECT_NEAR(tall[i - 1].bottom - tall[i].top, reference[i - 1].bottom - reference[i].top, 0.02)
+          << "the gap above " << s.column[i];
+    }
+  }
+}
+
+}  // namespace
