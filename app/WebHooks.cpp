@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/GameObject.hpp"
 #include "engine/core/Runtime.hpp"
 #include "engine/driver/Driver.hpp"
 #include "engine/platform/Host.hpp"
