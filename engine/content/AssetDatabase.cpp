@@ -380,6 +380,21 @@ std::unique_ptr<GameObject> AssetDatabase::BuildObject(const json& j, LoadContex
   return go;
 }
 
+std::vector<std::string> AssetDatabase::ChildNames(const json& templateName) const {
+  std::vector<std::string> names;
+  if (!templateName.is_string()) return names;
+  const fs::path file = Resolve("templates", templateName.get<std::string>(), {".json"});
+  json j;
+  std::string err;
+  if (file.empty() || !ReadJson(file, j, &err) || !j.is_object() || !j.contains("children") ||
+      !j["children"].is_array())
+    return names;
+  for (const json& child : j["children"])
+    if (child.is_object() && child.contains("name") && child["name"].is_string())
+      names.push_back(child["name"].get<std::string>());
+  return names;
+}
+
 void AssetDatabase::BuildUnpacked(const json& j, LoadContext& ctx, const std::string& p,
                                   std::vector<std::unique_ptr<GameObject>>& roots) {
   bool unpack = false;
@@ -398,7 +413,10 @@ void AssetDatabase::BuildUnpacked(const json& j, LoadContext& ctx, const std::st
     instance[it.key()] = it.value();
   }
   auto group = BuildObject(instance, ctx, p, 0);
-  if (!group) return;
+  if (!group) {
+    if (unpack) ctx.NotPlaced(ChildNames(j["template"]));
+    return;
+  }
   if (!unpack) return roots.push_back(std::move(group));
   for (auto& child : group->ReleaseChildrenNoNotify()) roots.push_back(std::move(child));
 }
@@ -509,6 +527,16 @@ GameObject* AssetDatabase::LoadTemplate(const std::string& name, std::string* mi
   templateSizes_[out] = {spent.objects, spent.deepest};
   templates_[name] = std::move(root);
   return out;
+}
+
+void AssetDatabase::Reload() {
+  retired_.clear();
+  for (auto& [name, root] : templates_) retired_.push_back(std::move(root));
+  templates_.clear();
+  brokenTemplates_.clear();
+  cache_.clear();
+  names_.clear();
+  retiredSettings_ = std::move(settings_);
 }
 
 std::string AssetDatabase::TemplateName(const GameObject* root) const {

@@ -46,6 +46,11 @@ class AssetDatabase {
   void SetFullChecks(bool on) { fullChecks_ = on; }
   bool fullChecks() const { return fullChecks_; }
 
+  /// Forgets every template, asset and setting read so far, so their next use reads the files
+  /// again (the game watching its content). The templates forgotten stay alive until the next
+  /// call, for the objects copied from them that are still about until the scene is replaced.
+  void Reload();
+
   /// settings.json (an empty object when there is none).
   const json& settings();
 
@@ -104,6 +109,8 @@ class AssetDatabase {
   /// become roots of the scene, in order (the objects every scene shares).
   void BuildUnpacked(const json& j, LoadContext& ctx, const std::string& p,
                      std::vector<std::unique_ptr<GameObject>>& roots);
+  /// The names of a template's children as written, read even when the template is broken.
+  std::vector<std::string> ChildNames(const json& templateName) const;
   void ReadObjectBody(GameObject& go, const json& j, LoadContext& ctx, const std::string& p, int depth,
                       bool isInstance);
   void ReadTransform(GameObject& go, const json& j, LoadContext& ctx, const std::string& p);
@@ -142,7 +149,9 @@ class AssetDatabase {
   std::vector<std::string> loadingTemplates_;
   std::unordered_map<std::string, std::shared_ptr<void>> cache_;
   std::unordered_map<const void*, std::string> names_;
+  std::vector<std::unique_ptr<GameObject>> retired_;
   std::unique_ptr<json> settings_;  // loaded on first use
+  std::unique_ptr<json> retiredSettings_;
   bool fullChecks_ = false;
 };
 

@@ -1,5 +1,6 @@
 #include "engine/content/Codec.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -114,7 +115,9 @@ void LoadContext::ResolveDeferred(const std::function<GameObject*(const std::str
   for (auto& d : pending) {
     GameObject* go = find(d.path);
     if (!go) {
-      Error(d.pointer, "no object at path \"" + d.path + "\"");
+      const std::string first = d.path.substr(0, d.path.find('/'));
+      if (std::find(notPlaced_.begin(), notPlaced_.end(), first) == notPlaced_.end())
+        Error(d.pointer, "no object at path \"" + d.path + "\"");
       continue;
     }
     d.resolve(go);

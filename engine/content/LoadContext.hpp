@@ -40,6 +40,11 @@ class LoadContext {
   /// Resolves every deferred reference against `find`; unknown paths are errors. Then runs the
   /// checks queued by AfterResolve, in order.
   void ResolveDeferred(const std::function<GameObject*(const std::string&)>& find);
+  /// Objects a broken template would have placed at the root: references into them are not
+  /// reported again, the template's own faults stand for them.
+  void NotPlaced(std::vector<std::string> names) {
+    for (auto& n : names) notPlaced_.push_back(std::move(n));
+  }
   /// Runs `check` once every reference of the tree being loaded is resolved.
   void AfterResolve(std::function<void(LoadContext&)> check) { checks_.push_back(std::move(check)); }
 
@@ -56,6 +61,7 @@ class LoadContext {
   AssetDatabase* assets_;
   ContentErrors* errors_;
   std::vector<Deferred> deferred_;
+  std::vector<std::string> notPlaced_;
   std::vector<std::function<void(LoadContext&)>> checks_;
 };
 

@@ -9,12 +9,14 @@
 #include "engine/core/Runtime.hpp"
 #include "engine/driver/AppModules.hpp"
 #include "engine/driver/CommandLine.hpp"
+#include "engine/driver/ContentWatch.hpp"
 #include "engine/driver/Driver.hpp"
 #include "engine/driver/FrameLog.hpp"
 #include "engine/driver/LayoutCheck.hpp"
 #include "engine/driver/ScriptRunner.hpp"
 #include "engine/driver/StartReport.hpp"
 #include "engine/platform/Application.hpp"
+#include "engine/platform/FileWatcher.hpp"
 #include "engine/platform/Handheld.hpp"
 #include "engine/platform/Host.hpp"
 #include "engine/platform/Input.hpp"
@@ -69,6 +71,7 @@ App::~App() {
   // window must let go of the render system's graphics before they go.
   StoreNotice::SetDisplay(nullptr);
   driver_.reset();
+  watch_.reset();
   if (window_) window_->AttachGraphics(nullptr);
   runtime_.reset();
   window_.reset();
@@ -110,7 +113,19 @@ int App::Start() {
         [this](const std::string& f, std::string* e) { return SaveScreenshot(f, e); });
   }
   if (!AddSystems(&why) || !LoadFirstScene(&why) || !RunStartHooks(&why)) return Fail(why);
+  if (options_.watch) StartWatching();
   return 0;
+}
+
+void App::StartWatching() {
+  auto watcher = std::make_unique<FileWatcher>(options_.content);
+  if (!watcher->watching()) {
+    Log::Warning("--watch: this platform cannot watch files; the content is read once");
+    return;
+  }
+  Log::Info("watching \"" + options_.content.string() + "\" for changes (" +
+            (watcher->notified() ? "notified" : "by modification times") + ")");
+  watch_ = std::make_unique<ContentWatch>(*runtime_, options_.content, std::move(watcher));
 }
 
 bool App::StartPlatform(std::string* error) {
@@ -198,6 +213,7 @@ bool App::RunStartHooks(std::string* error) {
 
 bool App::Frame() {
   if (Application::quitRequested() || Termination::requested()) return false;
+  if (watch_) watch_->Poll();
   FrameLog::FrameBegins(runtime_->activeScene().name());
   if (window_) {
     // Closing the window asks the application to quit.

@@ -25,6 +25,7 @@ namespace Engine {
 
 class Runtime;
 class Driver;
+class ContentWatch;
 class Script;
 class Clock;
 class Window;
@@ -65,6 +66,8 @@ class App {
   Driver* driver() { return driver_.get(); }
   /// The window; null when headless.
   Window* window() { return window_.get(); }
+  /// The content watch of --watch; null without it.
+  ContentWatch* contentWatch() { return watch_.get(); }
 
   /// Writes the last frame to `file` through the renderer; false with `error` when it cannot.
   bool SaveScreenshot(const std::string& file, std::string* error);
@@ -79,6 +82,7 @@ class App {
   void ReturnFromBackground();
   bool LoadFirstScene(std::string* error);
   bool RunStartHooks(std::string* error);
+  void StartWatching();
   int RunFrameCount(int frames);
   void WaitWhileMinimised();
   void PaceToWallClock(double frameSeconds);
@@ -96,6 +100,7 @@ class App {
   std::unique_ptr<Clock> clock_;
   std::unique_ptr<Runtime> runtime_;
   std::unique_ptr<Driver> driver_;
+  std::unique_ptr<ContentWatch> watch_;
 };
 
 /// --check-content: every fault on `err`, status 2 if any, else "content OK" on `out` and 0.

@@ -32,6 +32,8 @@ struct AppOptions {
   bool checkContent = false;
   /// --check-layout: check every scene's layout at the player's screen shapes, and exit.
   bool checkLayout = false;
+  /// --watch: check the content whenever a file of it changes and load the scene on screen again.
+  bool watch = false;
   /// Whether --scene and --size were given (not their defaults).
   bool sceneChosen = false;
   bool sizeChosen = false;

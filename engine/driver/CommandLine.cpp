@@ -62,6 +62,10 @@ void AddCoreOptions(CLI::App& cli, AppOptions& o, RawOptions& raw) {
       cli.add_flag("--check-layout", o.checkLayout,
                    "Check every scene's layout at the screen shapes of phones, tablets and desktops "
                    "(with --scene or --size: that one only), print the faults, and exit");
+  auto* watch =
+      cli.add_flag("--watch", o.watch,
+                   "Check the content whenever a file of it changes: good content loads the scene on "
+                   "screen again, faults show over the game and in the log");
   cli.add_option("--log-level", raw.logLevel, "Lowest level printed on stderr: info, warning or error")
       ->type_name("LEVEL")
       ->capture_default_str();
@@ -73,6 +77,7 @@ void AddCoreOptions(CLI::App& cli, AppOptions& o, RawOptions& raw) {
   shot->excludes(script);
   frames->excludes(script);
   layout->excludes(script)->excludes(shot)->excludes(frames);
+  watch->excludes(layout);
 }
 
 void AddExtraOptions(CLI::App& cli, const std::vector<OptionSpec>& extra, RawOptions& raw) {

@@ -14,6 +14,7 @@
 #include "engine/ui/Image.hpp"
 #include "engine/ui/LayoutAllowance.hpp"
 #include "engine/ui/Mask.hpp"
+#include "engine/ui/PointerHandler.hpp"
 #include "engine/ui/RectMask2D.hpp"
 #include "engine/ui/Selectable.hpp"
 #include "engine/ui/Text.hpp"
@@ -35,7 +36,9 @@ struct Part {
   Rect seen;
   /// World units per canvas pixel of its canvas.
   float unit = 1.0f;
-  Graphic* graphic = nullptr;  // null for a button whose graphics sit on its children
+  Graphic* graphic = nullptr;  // null for a control whose graphics sit on its children
+  /// What takes the player's touches here (a button, a scroll list), if anything.
+  Component* handler = nullptr;
   Selectable* button = nullptr;
 };
 
@@ -144,17 +147,21 @@ class Collector {
     for (const auto& c : go.components())
       if (auto* mask = dynamic_cast<Mask*>(c.get()); mask && mask->enabled() && !mask->showMaskGraphic)
         hidden = true;
+    Component* handler = nullptr;
     Selectable* button = nullptr;
-    for (const auto& c : go.components())
-      if (auto* s = dynamic_cast<Selectable*>(c.get()); s && !s->destroyed() && s->enabled()) button = s;
+    for (const auto& c : go.components()) {
+      if (c->destroyed() || !c->enabled() || !dynamic_cast<IPointerHandler*>(c.get())) continue;
+      if (!handler) handler = c.get();
+      if (auto* s = dynamic_cast<Selectable*>(c.get()); s && !button) button = s;
+    }
     bool added = false;
     for (const auto& c : go.components()) {
       auto* g = dynamic_cast<Graphic*>(c.get());
       if (!g || hidden || !Draws(*g, alpha)) continue;
-      parts_.push_back({&go, size, box, seen, unit, g, button});
+      parts_.push_back({&go, size, box, seen, unit, g, handler, button});
       added = true;
     }
-    if (button && !added) parts_.push_back({&go, size, box, seen, unit, nullptr, button});
+    if (handler && !added) parts_.push_back({&go, size, box, seen, unit, nullptr, handler, button});
   }
 
   std::vector<Part>& parts_;
@@ -285,19 +292,21 @@ class Finder {
 
   float PixelsPerWorld() const { return Camera::ScreenSize().y / screen_.height; }
 
-  /// The buttons of the front: none may overlap another, and each must take its own touch.
+  /// The controls of the front: each must take its own touch, and no two buttons may overlap.
   void CheckButtons() {
-    std::vector<const Part*> buttons;
+    std::vector<const Part*> controls;
     for (const Part& p : parts_) {
-      if (!p.button || (p.graphic && p.graphic != p.button->graphic()) || !IsUnder(*p.go, probe_.front))
+      if (!p.handler || !IsUnder(*p.go, probe_.front) || p.seen.width <= 0.0f || p.seen.height <= 0.0f)
         continue;
-      if (p.seen.width <= 0.0f || p.seen.height <= 0.0f || !p.button->IsInteractable()) continue;
-      if (!buttons.empty() && buttons.back()->go == p.go) continue;
-      buttons.push_back(&p);
+      if ((p.button && !p.button->IsInteractable()) || (!controls.empty() && controls.back()->go == p.go))
+        continue;
+      controls.push_back(&p);
     }
-    for (size_t i = 0; i < buttons.size(); ++i) {
-      CheckTouch(*buttons[i]);
-      for (size_t j = 0; j < i; ++j) CheckPair(*buttons[j], *buttons[i]);
+    for (size_t i = 0; i < controls.size(); ++i) {
+      CheckTouch(*controls[i]);
+      if (!controls[i]->button) continue;
+      for (size_t j = 0; j < i; ++j)
+        if (controls[j]->button) CheckPair(*controls[j], *controls[i]);
     }
   }
 

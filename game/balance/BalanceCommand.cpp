@@ -152,7 +152,7 @@ struct Registrar {
     Engine::App::RegisterOption({"levels", Kind::Text, "Balance: levels A-B or one level A (all levels)"});
     Engine::App::RegisterOption({"seeds", Kind::Int, "Balance: seeds per player and level (5)"});
     Engine::App::RegisterOption({"jobs", Kind::Int, "Balance: games at once (one per core)"});
-    Engine::App::RegisterOption({"out", Kind::Text, "Balance: folder for the report files (.)"});
+    Engine::App::RegisterOption({"out", Kind::Text, "Balance: folder for the report files (.); --draw-level: the picture file (.svg)"});
     Engine::App::AddCommand("balance", RunBalanceCommand);
     Engine::App::AddStartHook(RefuseStrayOptions);
   }

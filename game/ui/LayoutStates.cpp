@@ -13,6 +13,7 @@
 #include "game/play/TargetScore.hpp"
 #include "game/ui/Booster.hpp"
 #include "game/ui/Dialog.hpp"
+#include "game/ui/Levels.hpp"
 #include "game/ui/UIEvents.hpp"
 #include "game/ui/WinDialog.hpp"
 #include "utility/LevelsManager.hpp"
@@ -108,9 +109,12 @@ const Engine::GameObject* FrontOf(Runtime& rt) {
   return nullptr;
 }
 
-/// A play screen plays the first level, as a new player's does.
+/// Each scene is met as on a fresh start, whatever the states checked before left behind: the
+/// level list glides to the last level reached, and a play screen plays the first level.
 void EnterScene(Runtime&, const std::string& scene) {
-  if (scene == "Game") Utility::LevelsManager::Level::SelectedLevelID = 1;
+  Utility::LevelsManager::Level::SelectedLevelID = scene == "Game" ? 1 : 0;
+  Levels::lerpToLastReached = true;
+  Levels::levelsCompleted = false;
 }
 
 struct Registrar {

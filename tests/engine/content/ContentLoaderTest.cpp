@@ -188,6 +188,31 @@ TEST(ContentLoader, AnUnpackedTemplatePlacesItsChildrenAsRoots) {
   EXPECT_EQ(rt.Find("Shared"), nullptr);
 }
 
+// References into the objects a broken shared template would have placed are not faults of
+// their own: the template's fault stands for them, and a reference to anything else still is.
+TEST(ContentLoader, ABrokenUnpackedTemplateIsReportedOnceNotOncePerReference) {
+  TempContent tc;
+  tc.Write("templates/shared.json", R"({"name": "Shared", "children": [
+      {"name": "Hub", "components": [{"type": "Recorder", "counter": "three"}]}]})");
+  tc.Write("scenes/S.json", R"({"objects": [
+      {"template": "shared", "unpack": true},
+      {"name": "A", "components": [{"type": "Recorder", "other": {"ref": "Hub"}}]},
+      {"name": "B", "components": [{"type": "Recorder", "other": {"ref": "Hub/Lid"}}]},
+      {"name": "C", "components": [{"type": "Recorder", "other": {"ref": "Ghost"}}]}]})");
+  Runtime rt(tc.root);
+  ContentErrors errors;
+  rt.assets().BuildScene("S", errors);
+  std::string all;
+  for (const auto& e : errors) all += e.ToString() + "\n";
+  ASSERT_EQ(errors.size(), 2u) << all;
+  EXPECT_NE(errors[0].ToString().find("templates/shared.json: /children/0/components/0/counter"),
+            std::string::npos)
+      << all;
+  EXPECT_NE(errors[1].ToString().find("/objects/3/components/0/other: no object at path \"Ghost\""),
+            std::string::npos)
+      << all;
+}
+
 TEST(ContentLoader, CheckAllReportsBrokenTemplateAndScene) {
   TempContent tc;
   tc.Write("scenes/Good.json", R"({"objects": []})");
