@@ -41,6 +41,11 @@ int CommonUtil::TrueFalseBoolToZeroOne(bool value) { return value ? 1 : 0; }
 
 bool CommonUtil::ZeroOneToTrueFalseBool(const std::string& value) { return value != "0"; }
 
+int CommonUtil::AddClamped(int value, int add, int least, int most) {
+  const long long sum = static_cast<long long>(value) + add;
+  return static_cast<int>(sum < least ? least : sum > most ? most : sum);
+}
+
 int CommonUtil::StringToInt(std::string_view text) {
   size_t i = 0, end = text.size();
   while (i < end && IsParseSpace(text[i])) ++i;

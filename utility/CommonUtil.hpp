@@ -33,6 +33,8 @@ class CommonUtil {
   /// Integer parse in the stored form: optional white space, an optional sign, decimal digits,
   /// optional white space. Anything else, or a value outside 32 bits, reads 0.
   static int StringToInt(std::string_view text);
+  /// value + add, kept within [least, most] (no overflow, whatever the operands).
+  static int AddClamped(int value, int add, int least, int most);
 
   // ---- Stars -----------------------------------------------------------------------------------
 

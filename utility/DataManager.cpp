@@ -34,19 +34,24 @@ void DataManager::Start() {
 
 // ---- keys --------------------------------------------------------------------------------------
 
-std::string DataManager::LevelKey(int ID, std::string_view suffix) {
+std::string DataManager::LevelName(int ID, std::string_view suffix) {
   std::string key(prefix);
   key += "Level-";
   key += std::to_string(ID);
   key += suffix;
-  return Base64::Encrypt(key);
+  return key;
 }
 
-std::string DataManager::SettingKey(std::string_view suffix) {
+std::string DataManager::SettingName(std::string_view suffix) {
   std::string key(prefix);
   key += suffix;
-  return Base64::Encrypt(key);
+  return key;
 }
+
+std::string DataManager::LevelKey(int ID, std::string_view suffix) {
+  return Base64::Encrypt(LevelName(ID, suffix));
+}
+std::string DataManager::SettingKey(std::string_view suffix) { return Base64::Encrypt(SettingName(suffix)); }
 
 std::string DataManager::GetStarsStrKey(int ID) { return LevelKey(ID, "-Stars"); }
 std::string DataManager::GetLockedStrKey(int ID) { return LevelKey(ID, "-isLocked"); }
@@ -71,9 +76,16 @@ bool DataManager::ReadText(const std::string& key, std::string& text) {
   return true;
 }
 
-int DataManager::ReadInt(const std::string& key, int absent) {
+int DataManager::ReadInt(const std::string& name, int absent, int least, int most) {
   std::string text;
-  return ReadText(key, text) ? CommonUtil::StringToInt(text) : absent;
+  if (!ReadText(Base64::Encrypt(name), text)) return absent;
+  const int value = CommonUtil::StringToInt(text);
+  if (value >= least && value <= most) return value;
+  // Edited or damaged: a count below 0 would never run out, one near the top would overflow.
+  const int clamped = value < least ? least : most;
+  Engine::Log::Warning("DataManager: stored " + name + " is " + text + ", outside " + std::to_string(least) +
+                       " to " + std::to_string(most) + "; read as " + std::to_string(clamped));
+  return clamped;
 }
 
 bool DataManager::ReadFlag(const std::string& key, bool absent) {
@@ -88,15 +100,25 @@ void DataManager::Write(const std::string& key, const std::string& plainValue) {
 
 DataManager::StarsNumber DataManager::GetLevelStars(int ID) {
   std::string text;
-  return ReadText(GetStarsStrKey(ID), text) ? CommonUtil::IntNumberToLevelStarsNumberEnum(text)
-                                            : StarsNumber::ZERO;
+  if (!ReadText(GetStarsStrKey(ID), text)) return StarsNumber::ZERO;
+  // Empty text was a value that did not unscramble, and said so already.
+  if (!text.empty() && (text.size() != 1 || text[0] < '0' || text[0] > '3'))
+    Engine::Log::Warning("DataManager: stored " + LevelName(ID, "-Stars") + " is " + text +
+                         ", not 0 to 3; read as 0");
+  return CommonUtil::IntNumberToLevelStarsNumberEnum(text);
 }
 
 bool DataManager::IsLevelLocked(int ID) { return ReadFlag(GetLockedStrKey(ID), true); }
-int DataManager::GetLevelScore(int ID) { return ReadInt(GetScoreStrKey(ID), 0); }
-int DataManager::GetLivesIncrementCount() { return ReadInt(GetLivesIncrementCountStrKey(), -1); }
-int DataManager::GetTargetsBangCount() { return ReadInt(GetTargetsBangCountStrKey(), -1); }
-int DataManager::GetTimePauseCount() { return ReadInt(GetTimePauseCountStrKey(), -1); }
+int DataManager::GetLevelScore(int ID) { return ReadInt(LevelName(ID, "-Score"), 0, 0, kMaxScore); }
+int DataManager::GetLivesIncrementCount() {
+  return ReadInt(SettingName("-LivesIncrementCount"), -1, 0, kMaxBoosterCount);
+}
+int DataManager::GetTargetsBangCount() {
+  return ReadInt(SettingName("-TargetsBangCount"), -1, 0, kMaxBoosterCount);
+}
+int DataManager::GetTimePauseCount() {
+  return ReadInt(SettingName("-TimePauseCount"), -1, 0, kMaxBoosterCount);
+}
 bool DataManager::GetMusicMuteValue() { return ReadFlag(GetMusicMuteStrKey(), false); }
 bool DataManager::GetSFXMuteValue() { return ReadFlag(GetSFXMuteStrKey(), false); }
 bool DataManager::GetLevelsCompletedValue() { return ReadFlag(GetLevelsCompletedStrKey(), false); }

@@ -18,6 +18,9 @@
 //
 // Integers are read with a parse that allows surrounding white space and a sign (anything else
 // reads 0); flags read true unless the text is exactly "0"; stars are matched as exact text.
+// Counts and scores outside their ranges (kMaxBoosterCount, kMaxScore; never below 0) read as
+// the nearest end of the range, and stars outside "0".."3" as 0, each with a warning naming the
+// plain key.
 #include <string>
 #include <string_view>
 
@@ -34,6 +37,9 @@ class DataManager : public Engine::Component {
   enum class Lesson { SQUASH, SPARE };
 
   static constexpr std::string_view prefix = "Swatfall-";
+  /// Far more than play or rewards can give, and far from overflowing when added to.
+  static constexpr int kMaxBoosterCount = 99999;
+  static constexpr int kMaxScore = 999999999;
   /// The one live store component; the static operations work without it.
   static inline Engine::Ref<DataManager> instance;
   /// Whether a penalty squash vibrates the device: the stored setting, loaded at Start and
@@ -94,11 +100,15 @@ class DataManager : public Engine::Component {
   static std::string GetTimeVibrationStrKey();
   static std::string GetLessonStrKey(Lesson lesson);
 
+  /// Plain keys, as the warnings name them.
+  static std::string LevelName(int ID, std::string_view suffix);
+  static std::string SettingName(std::string_view suffix);
   static std::string LevelKey(int ID, std::string_view suffix);
   static std::string SettingKey(std::string_view suffix);
   /// False when the scrambled key is absent; otherwise true with the unscrambled value in `text`.
   static bool ReadText(const std::string& key, std::string& text);
-  static int ReadInt(const std::string& key, int absent);
+  /// The integer stored under the plain key `name`, within [least, most]; `absent` when none is.
+  static int ReadInt(const std::string& name, int absent, int least, int most);
   static bool ReadFlag(const std::string& key, bool absent);
   static void Write(const std::string& key, const std::string& plainValue);
 };

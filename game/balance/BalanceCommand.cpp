@@ -4,12 +4,12 @@
 // includes game code.
 #include <charconv>
 #include <chrono>
-#include <fstream>
 #include <iostream>
 #include <thread>
 
 #include "engine/driver/App.hpp"
 #include "engine/platform/ChildProcess.hpp"
+#include "engine/platform/OutputFile.hpp"
 #include "engine/platform/ScratchFolder.hpp"
 #include "engine/platform/Termination.hpp"
 #include "game/balance/BalancePlan.hpp"
@@ -61,15 +61,6 @@ std::string ReadSettings(const Engine::AppOptions& o, int levelCount, BalanceSet
   if (std::string why = ReadCount(o, "jobs", 1, kMaxJobs, s.jobs); !why.empty()) return why;
   if (o.Has("out")) s.out = o.Get("out");
   return "";
-}
-
-bool WriteFile(const fs::path& file, const std::string& text, std::string* error) {
-  std::ofstream f(file, std::ios::binary | std::ios::trunc);
-  f << text;
-  f.close();
-  if (f) return true;
-  *error = "cannot write " + file.string();
-  return false;
 }
 
 /// Prints a line at every tenth of the runs, and each run that gave no result at once.
@@ -124,8 +115,10 @@ int RunBalanceCommand(const Engine::AppOptions& o, std::ostream& out, std::ostre
   report.jobs = s.jobs;
   report.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   const fs::path md = s.out / "balance.md", svg = s.out / "balance.svg", json = s.out / "balance.json";
-  if (!WriteFile(md, BalanceMarkdown(report), &why) || !WriteFile(svg, BalanceSvg(report), &why) ||
-      !WriteFile(json, BalanceRunsJson(report, outcomes).dump(1) + "\n", &why))
+  // Whole files or none: a full disk leaves no cut-short report behind.
+  if (!Engine::WriteOutputFile(md, BalanceMarkdown(report), &why) ||
+      !Engine::WriteOutputFile(svg, BalanceSvg(report), &why) ||
+      !Engine::WriteOutputFile(json, BalanceRunsJson(report, outcomes).dump(1) + "\n", &why))
     return fail("--balance: " + why);
   out << md.string() << "\n" << svg.string() << "\n" << json.string() << "\n";
   if (report.failures.empty()) return 0;

@@ -24,6 +24,8 @@
 #include "game/play/ScoreEffectPlacement.hpp"
 #include "game/play/TargetScore.hpp"
 #include "utility/AudioSources.hpp"
+#include "utility/CommonUtil.hpp"
+#include "utility/DataManager.hpp"
 #include "utility/LevelsManager.hpp"
 
 namespace Swatfall::Game {
@@ -114,7 +116,8 @@ void PathObject::ScoreWanted(Engine::Vector3 position) {
     counter.IncrementValue();
   }
   SpawnScoreEffect(gm.scoreBonusEffect, "scoreBonusEffect", position);
-  gm.levelScore += kWantedPoints;
+  gm.levelScore =
+      Utility::CommonUtil::AddClamped(gm.levelScore, kWantedPoints, 0, Utility::DataManager::kMaxScore);
   gm.SetScoreText(gm.levelScore);
 }
 

@@ -1,5 +1,6 @@
 #include "game/ui/Booster.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 
@@ -26,7 +27,7 @@ void Booster::Update() {
   const std::string& text = A->text();
   int parsed = 0;
   if (ParseCount(text, &parsed)) {
-    value = parsed;
+    value = std::clamp(parsed, 0, DataManager::kMaxBoosterCount);
     lastBadText_.clear();
     return;
   }
@@ -70,7 +71,7 @@ void Booster::ResetValue() {
 }
 
 void Booster::DecreaseValue() {
-  if (value == 0) return;
+  if (value <= 0) return;
   value -= 1;
   RefreshNumberText();
   SaveValue();

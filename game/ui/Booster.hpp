@@ -32,7 +32,8 @@ class Booster : public Engine::Component {
 
   /// Loads the stored count; a count never stored becomes 3, stored at once.
   void Awake() override;
-  /// Takes `value` from the integer `A` shows; stores nothing.
+  /// Takes `value` from the integer `A` shows, within 0 to DataManager::kMaxBoosterCount;
+  /// stores nothing.
   void Update() override;
 
   /// The stored count for `type`: -1 when never stored, 0 for a type outside the enumeration.

@@ -20,6 +20,7 @@
 #include "game/ui/Dialog.hpp"
 #include "game/ui/UIEvents.hpp"
 #include "utility/AudioSources.hpp"
+#include "utility/CommonUtil.hpp"
 #include "utility/DataManager.hpp"
 #include "utility/ImageFill.hpp"
 #include "utility/LevelsManager.hpp"
@@ -28,6 +29,7 @@
 namespace Swatfall::Game {
 
 using Utility::AudioSources;
+using Utility::CommonUtil;
 using Utility::DataManager;
 using AdEvent = Utility::AdPackage::AdEvent::Event;
 
@@ -294,14 +296,17 @@ void UIEvents::Reset_Timer() {
 }
 
 void UIEvents::Increase() {
-  // Lives, bang, time pause; a count never stored (-1) becomes 0.
-  const int lives = DataManager::GetLivesIncrementCount() + 1;
+  // Lives, bang, time pause; a count never stored (-1) becomes 0, one at the top stays there.
+  const auto more = [](int count) {
+    return CommonUtil::AddClamped(count, 1, 0, DataManager::kMaxBoosterCount);
+  };
+  const int lives = more(DataManager::GetLivesIncrementCount());
   DataManager::SaveLivesIncrementCount(lives);
   if (L) L->SetText(std::to_string(lives));
-  const int bang = DataManager::GetTargetsBangCount() + 1;
+  const int bang = more(DataManager::GetTargetsBangCount());
   DataManager::SaveTargetsBangCount(bang);
   if (B) B->SetText(std::to_string(bang));
-  const int pause = DataManager::GetTimePauseCount() + 1;
+  const int pause = more(DataManager::GetTimePauseCount());
   DataManager::SaveTimePauseCount(pause);
   if (T) T->SetText(std::to_string(pause));
 }

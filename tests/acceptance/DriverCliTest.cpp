@@ -54,6 +54,19 @@ TEST_F(SwatfallExe, ScriptedRunPrintsItsEventsAndExitsZero) {
   EXPECT_EQ(r.Named("prefs")[0]["entries"], json::object());
 }
 
+TEST_F(SwatfallExe, AScreenshotThatCannotBeWrittenFailsTheRunNamingTheFile) {
+  std::vector<std::string> args = Headless("[]");
+  args.resize(args.size() - 2);  // no script: a frame count and a screenshot at its end
+  for (const char* file : {"/dev/full", "/no/such/folder/shot.png"}) {
+    std::vector<std::string> run = args;
+    run.insert(run.end(), {"--frames", "2", "--screenshot", file});
+    RunResult r = RunExe(run);
+    EXPECT_EQ(r.status, 1) << file << "\n" << r.err;
+    EXPECT_NE(r.err.find(std::string("cannot write screenshot \"") + file + "\""), std::string::npos)
+        << r.err;
+  }
+}
+
 TEST_F(SwatfallExe, AMissingObjectFailsTheStepWithStatusOne) {
   RunResult r = RunExe(Headless(R"([{"frames": 1}, {"tap": "Canvas/Nothing"}])"));
   EXPECT_EQ(r.status, 1);

@@ -22,6 +22,14 @@ using Engine::LogLevel;
 using Stars = LevelsManager::Level::StarsNumber;
 using UtilityTest::TempStore;
 
+/// A plain value stored under a plain key, the read that sees it and what it gives.
+struct StoredCase {
+  const char* key;
+  const char* plain;
+  std::function<int()> read;
+  int expected;
+};
+
 class DataManagerTest : public testing::Test {
  protected:
   TempStore temp;
@@ -108,12 +116,7 @@ TEST_F(DataManagerTest, ValuesReadBackIdenticallyAfterARestart) {
 }
 
 TEST_F(DataManagerTest, StoredTextsReadByTheirValueForm) {
-  const struct {
-    const char* key;
-    const char* plain;
-    std::function<int()> read;
-    int expected;
-  } cases[] = {
+  const StoredCase cases[] = {
       // Stars: exact text only.
       {"Swatfall-Level-1-Stars", "3", [] { return int(DataManager::GetLevelStars(1)); }, 3},
       {"Swatfall-Level-1-Stars", "1", [] { return int(DataManager::GetLevelStars(1)); }, 1},
@@ -132,16 +135,43 @@ TEST_F(DataManagerTest, StoredTextsReadByTheirValueForm) {
       {"Swatfall--TimePauseCount", "abc", [] { return DataManager::GetTimePauseCount(); }, 0},
       {"Swatfall--TimePauseCount", " 42\t", [] { return DataManager::GetTimePauseCount(); }, 42},
       {"Swatfall--TimePauseCount", "+5", [] { return DataManager::GetTimePauseCount(); }, 5},
-      {"Swatfall--TimePauseCount", "-7", [] { return DataManager::GetTimePauseCount(); }, -7},
+      {"Swatfall--TimePauseCount", "-7", [] { return DataManager::GetTimePauseCount(); }, 0},
       {"Swatfall--TimePauseCount", "4 2", [] { return DataManager::GetTimePauseCount(); }, 0},
       {"Swatfall--TimePauseCount", "2147483648", [] { return DataManager::GetTimePauseCount(); }, 0},
-      {"Swatfall--TimePauseCount", "-2147483648", [] { return DataManager::GetTimePauseCount(); }, INT_MIN},
+      {"Swatfall--TimePauseCount", "-2147483648", [] { return DataManager::GetTimePauseCount(); }, 0},
       {"Swatfall-Level-5-Score", "1e3", [] { return DataManager::GetLevelScore(5); }, 0},
   };
   for (const auto& c : cases) {
     temp.SetPlain(c.key, c.plain);
     EXPECT_EQ(c.read(), c.expected) << c.key << " = \"" << c.plain << '"';
   }
+}
+
+// Edited or damaged values: a count below 0 would never be used up, one at the top would wrap
+// when added to. Each reads as the nearest end of its range, with a warning naming the key.
+TEST_F(DataManagerTest, ValuesOutsideTheirRangesReadClampedWithAWarningNamingTheKey) {
+  const StoredCase cases[] = {
+      {"Swatfall--TargetsBangCount", "-5", [] { return DataManager::GetTargetsBangCount(); }, 0},
+      {"Swatfall--LivesIncrementCount", "2147483647", [] { return DataManager::GetLivesIncrementCount(); },
+       DataManager::kMaxBoosterCount},
+      {"Swatfall--TimePauseCount", "-1", [] { return DataManager::GetTimePauseCount(); }, 0},
+      {"Swatfall-Level-3-Score", "-40", [] { return DataManager::GetLevelScore(3); }, 0},
+      {"Swatfall-Level-3-Score", "2147483647", [] { return DataManager::GetLevelScore(3); },
+       DataManager::kMaxScore},
+      {"Swatfall-Level-3-Stars", "7", [] { return int(DataManager::GetLevelStars(3)); }, 0},
+      {"Swatfall-Level-3-Stars", "03", [] { return int(DataManager::GetLevelStars(3)); }, 0},
+  };
+  for (const auto& c : cases) {
+    temp.SetPlain(c.key, c.plain);
+    LogCapture log;
+    EXPECT_EQ(c.read(), c.expected) << c.key << " = \"" << c.plain << '"';
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, std::string("stored ") + c.key + " is " + c.plain))
+        << c.key << " = \"" << c.plain << '"';
+  }
+  temp.SetPlain("Swatfall--TimePauseCount", "12");
+  LogCapture log;
+  EXPECT_EQ(DataManager::GetTimePauseCount(), 12);
+  EXPECT_TRUE(log.entries().empty()) << "a value in range says nothing";
 }
 
 TEST_F(DataManagerTest, AValueThatDoesNotUnscrambleReadsItsFailureValueWithOneInfoLine) {

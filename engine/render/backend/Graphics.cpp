@@ -3,8 +3,11 @@
 #include <SDL_image.h>
 
 #include <cmath>
+#include <cstring>
+#include <string>
 
 #include "engine/platform/Log.hpp"
+#include "engine/platform/OutputFile.hpp"
 #include "engine/render/backend/SdlConvert.hpp"
 
 namespace Engine {
@@ -271,14 +274,62 @@ PixelImage Graphics::ReadPixels() {
   return image;
 }
 
+namespace {
+
+/// An SDL stream that collects what is written to it in `bytes`.
+struct GrowingBuffer {
+  std::string bytes;
+  size_t at = 0;
+};
+
+GrowingBuffer& BufferOf(SDL_RWops* rw) { return *static_cast<GrowingBuffer*>(rw->hidden.unknown.data1); }
+
+SDL_RWops* WriteToMemory(GrowingBuffer& buffer) {
+  SDL_RWops* rw = SDL_AllocRW();
+  if (!rw) return nullptr;
+  rw->type = SDL_RWOPS_UNKNOWN;
+  rw->hidden.unknown.data1 = &buffer;
+  rw->size = [](SDL_RWops* r) -> Sint64 { return static_cast<Sint64>(BufferOf(r).bytes.size()); };
+  rw->seek = [](SDL_RWops* r, Sint64 offset, int whence) -> Sint64 {
+    GrowingBuffer& b = BufferOf(r);
+    const Sint64 base = whence == RW_SEEK_SET   ? 0
+                        : whence == RW_SEEK_CUR ? static_cast<Sint64>(b.at)
+                                                : static_cast<Sint64>(b.bytes.size());
+    if (base + offset < 0) return -1;
+    b.at = static_cast<size_t>(base + offset);
+    return base + offset;
+  };
+  rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+  rw->write = [](SDL_RWops* r, const void* data, size_t size, size_t count) -> size_t {
+    GrowingBuffer& b = BufferOf(r);
+    const size_t n = size * count;
+    if (b.at + n > b.bytes.size()) b.bytes.resize(b.at + n);
+    std::memcpy(b.bytes.data() + b.at, data, n);
+    b.at += n;
+    return count;
+  };
+  rw->close = [](SDL_RWops* r) -> int {
+    SDL_FreeRW(r);
+    return 0;
+  };
+  return rw;
+}
+
+}  // namespace
+
 bool Graphics::SavePNG(const std::filesystem::path& file, std::string* error) {
   PixelImage image = ReadPixels();
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(image.rgba.data(), image.width, image.height, 32,
                                                             image.width * 4, SDL_PIXELFORMAT_RGBA32);
   if (!surface) return Fail(error, "cannot save " + file.string() + ": " + SDL_GetError());
-  const int status = IMG_SavePNG(surface, file.c_str());
+  // Made in memory, then written whole or not at all.
+  GrowingBuffer png;
+  SDL_RWops* rw = WriteToMemory(png);
+  const int status = rw ? IMG_SavePNG_RW(surface, rw, 1) : -1;
   SDL_FreeSurface(surface);
   if (status != 0) return Fail(error, "cannot save " + file.string() + ": " + IMG_GetError());
+  std::string why;
+  if (!WriteOutputFile(file, png.bytes, &why)) return Fail(error, why);
   return true;
 }
 

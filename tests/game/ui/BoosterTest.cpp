@@ -25,6 +25,7 @@
 #include "game/ui/Dialog.hpp"
 #include "game/ui/UIEvents.hpp"
 #include "tests/utility/StoreTestSupport.hpp"
+#include "utility/DataManager.hpp"
 #include "utility/ImageFill.hpp"
 #include "utility/LevelsManager.hpp"
 #include "utility/ads/AdsManager.hpp"
@@ -472,6 +473,14 @@ TEST_F(StoredBoosterTest, TheFreeRewardCountsDownThenGrantsOneUseOfEachBooster) 
   EXPECT_EQ(Bang().GetValue(), 3);
   EXPECT_EQ(ExtraLife().GetValue(), 6);
   EXPECT_EQ(Label(countdown), "0s to Get New Life") << "the step no longer runs";
+}
+
+TEST_F(BoosterTest, IncreaseStopsAtTheTopOfTheRangeInsteadOfWrapping) {
+  store.SetPlain(kBangKey, "2147483647");  // edited: INT_MAX plus one would wrap negative
+  hub().Increase();
+  EXPECT_EQ(store.PlainValue(kBangKey), std::to_string(Utility::DataManager::kMaxBoosterCount));
+  hub().Increase();
+  EXPECT_EQ(store.PlainValue(kBangKey), std::to_string(Utility::DataManager::kMaxBoosterCount));
 }
 
 TEST_F(BoosterTest, IncreaseStoresZeroForACountNeverStored) {
