@@ -23,7 +23,9 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get "${apt_opts[@]}" install -y --no-install-recommends "${missing[@]}"
 fi
 
+source scripts/ccache-env.sh
 bash scripts/web.sh --build-only
+ccache_report "web build"
 (cd web && npm ci --no-audit --no-fund --loglevel=error)
 CHROMIUM="${CHROMIUM:-$(command -v chromium)}" node web/browser-test.js build-web \
   --figures build-web/figures.json "${docs[@]}"
