@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <map>
 #include <ostream>
-#include <set>
 #include <tuple>
 
 #include "engine/core/Runtime.hpp"
@@ -90,7 +89,10 @@ class ShapeRun {
       try {
         for (const auto& step : state.steps) {
           step(app_.runtime());
-          Settle();
+          if (!Settle()) {
+            *error = scene + ", " + state.name + " at " + shape_ + ": the game quit on the way there";
+            return false;
+          }
         }
       } catch (const std::exception& e) {
         *error = scene + ", " + state.name + " at " + shape_ + ": cannot reach the state: " + e.what();
@@ -98,7 +100,6 @@ class ShapeRun {
       }
       Probe(scene, state.name);
     }
-    ++scenes_;
     states_ += 1 + states.size();
     return true;
   }
@@ -111,14 +112,17 @@ class ShapeRun {
       *error = "scene \"" + scene + "\" cannot be loaded at " + shape_ + " (see the log above)";
       return false;
     }
-    Settle();
-    return true;
+    if (Settle()) return true;
+    *error = "the game quit as scene \"" + scene + "\" opened at " + shape_;
+    return false;
   }
 
-  void Settle() {
+  /// False once the game has quit.
+  bool Settle() {
     const double frame = app_.options().frameTime;
     for (double t = 0.0; t < kSettleSeconds; t += frame)
-      if (!app_.Frame()) break;
+      if (!app_.Frame()) return false;
+    return true;
   }
 
   void Probe(const std::string& scene, const std::string& state) {
@@ -133,7 +137,6 @@ class ShapeRun {
   App& app_;
   std::string shape_;
   Findings& findings_;
-  size_t scenes_ = 0;
   size_t states_ = 0;
 };
 
@@ -149,6 +152,23 @@ AppOptions OptionsFor(const AppOptions& given, Shape shape, const fs::path& data
   o.seed = given.seed ? given.seed : std::optional<uint32_t>(1);
   o.logLevel = std::max(given.logLevel, LogLevel::Warning);
   return o;
+}
+
+/// Texts are measured with the fonts and at the scale the screen draws them: a headless run
+/// makes its drawing surface on first use.
+bool StartDrawing(App& app, std::string* error) {
+  auto* render = app.runtime().GetSystem<RenderSystem>();
+  if (!render) {
+    *error = "no renderer to measure texts with";
+    return false;
+  }
+  try {
+    render->graphics();
+  } catch (const std::exception& e) {
+    *error = std::string("no surface to measure texts on: ") + e.what();
+    return false;
+  }
+  return true;
 }
 
 /// Runs the scenes at one shape; 0, or the exit status with the reason written.
@@ -167,9 +187,11 @@ int CheckShape(const AppOptions& given, Shape shape, const std::vector<std::stri
     o.scene = scenes.front();
     App app(std::move(o), out, err);
     status = app.Start();
+    if (status == 0 && !StartDrawing(app, &why)) {
+      err << "swatfall: --check-layout at " << ShapeName(shape) << ": " << why << "\n";
+      status = 2;
+    }
     if (status == 0) {
-      // Text is measured with the fonts the screen draws with.
-      if (auto* render = app.runtime().GetSystem<RenderSystem>()) render->graphics();
       ShapeRun run(app, shape, findings);
       for (const std::string& scene : scenes)
         if (!run.Check(scene, &why)) {

@@ -51,8 +51,9 @@ struct Shape {
 };
 const std::vector<Shape>& Shapes();
 
-/// Game seconds of frames after each step.
-inline constexpr double kSettleSeconds = 2.0;
+/// Game seconds of frames after each step: enough for a dialog to open or close, a win to
+/// celebrate and a list to glide, short of the four seconds the play screen shows its targets.
+inline constexpr double kSettleSeconds = 3.0;
 
 /// The whole check (`--scene` given: that scene only; `--size` given: that shape only).
 int Run(const AppOptions& options, std::ostream& out, std::ostream& err);

@@ -43,6 +43,7 @@ LevelPicture::Curve ReadCurve(Engine::Runtime& rt, const LevelsManager::Level::P
   for (const auto& c : entry.pathObjects) AddCreature(curve, c.get());
   curve.speed = path->objectsSpeed;
   curve.loops = path->instantiateMode == Path::InstantiateMode::LOOP;
+  curve.shuffled = entry.shuffled || path->objectsOrder == Path::ObjectsOrder::SHUFFLED;
   curve.firstDelay = path->delayBeforeInsantiate;
   return curve;
 }

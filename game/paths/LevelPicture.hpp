@@ -24,6 +24,7 @@ struct LevelPicture {
     int wave = 0;               // creatures in one wave
     float speed = 0.0f;         // world units per second
     bool loops = true;
+    bool shuffled = false;  // each wave in an order drawn from the seed, not as listed
     float firstDelay = 0.0f;  // seconds before the first wave
   };
   struct Target {

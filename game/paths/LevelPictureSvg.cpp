@@ -168,6 +168,7 @@ float CurveLegend(std::ostream& o, const LevelPicture::Curve& c, size_t i, float
     << "\" stroke=\"" << kInk << "\" stroke-width=\"2\"/>\n";
   Text(o, x + 9, y, std::to_string(i + 1), 15, kInk, true);
   Text(o, x + 36, y, c.name, 19, "#ffffff", true);
+  if (c.shuffled) Text(o, x + 300, y, "each wave in a seeded order", 14, "#d9d0dc");
   y += kRowHeight;
   Text(o, x + 36, y,
        Num(c.speed) + " units/s, " + (c.loops ? "waves repeat" : "one wave") + ", first after " +

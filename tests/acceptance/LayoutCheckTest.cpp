@@ -156,8 +156,8 @@ TEST(LayoutCheck, FailsOnTheRescueDialogsZeroWidthOverride) {
   fs::copy(SWATFALL_SOURCE_CONTENT, content, fs::copy_options::recursive);
   const fs::path game = content / "scenes" / "Game.json";
   std::string text = GameProcess::Slurp(game);
-  const std::regex fixed(
-      R"re("name": "(NoLivesDialog|NoTimeDialog)",(\s*)"rect": \{"sizeDelta": \[907, 960\]\})re");
+  // Whatever the rect the dialogs have now, the old one replaces it.
+  const std::regex fixed(R"re("name": "(NoLivesDialog|NoTimeDialog)",(\s*)"rect": \{[^}]*\})re");
   const std::string broken =
       std::regex_replace(text, fixed, R"re("name": "$1",$2"rect": {"sizeDelta": [0, 960]})re");
   ASSERT_NE(broken, text) << "the dialogs' override is no longer where this test looks";

@@ -55,6 +55,21 @@ TEST(LevelPicture, ReadsTheLevelsPathsCreaturesAndFloor) {
   EXPECT_NE(svg.find("viewBox=\"0 0 1125 2000\""), std::string::npos) << "the floor drawn in";
 }
 
+// Level 1 spawns its waves as listed; a later level draws each wave's order from the seed.
+TEST(LevelPicture, SaysWhichPathsSpawnInASeededOrder) {
+  std::vector<bool> shuffled;
+  for (int level : {1, 10}) {
+    LevelPicture p;
+    std::string error;
+    ASSERT_TRUE(ReadLevelPicture(SWATFALL_SOURCE_CONTENT, level, p, &error)) << error;
+    bool any = false;
+    for (const auto& c : p.curves) any = any || c.shuffled;
+    shuffled.push_back(any);
+    EXPECT_EQ(LevelPictureSvg(p).find("each wave in a seeded order") != std::string::npos, any) << level;
+  }
+  EXPECT_EQ(shuffled, (std::vector<bool>{false, true}));
+}
+
 TEST(LevelPicture, TheCommandWritesTheFileOrSaysWhyNot) {
   DriverTestSupport::TempDir dir("level_picture");
   const std::string file = (dir.path / "level.svg").string();
