@@ -1,54 +1,101 @@
 #!/usr/bin/env bash
-# Takes the screenshots in docs/: every scene and dialog at 1080x1920, and the level list, the
-# play screen and the win dialog on a tall phone (1080x2400) and a desktop window (1920x1080).
-# Each shot runs the built game headless on a fresh data folder with a short script.
-# Usage: bash scripts/screenshots.sh [BUILD_DIR] (default build)
+# The visual record in docs/: every screen and dialog at 1080x1920 as its own picture, the level
+# list, play and the win dialog also on a tall phone (1080x2400) and a desktop window
+# (1920x1080), and for every screen shape the layout check covers one contact sheet,
+# docs/sheet_WxH.png, with every screen and dialog at that shape, labelled. Each shot runs the
+# built game headless on a fresh data folder with a short script, a few at a time.
+#
+# Usage: bash scripts/screenshots.sh [BUILD_DIR]           refresh docs/ (default: build)
+#        bash scripts/screenshots.sh BUILD_DIR --key DIR   only the key screens at 1080x1920, into
+#                                                          DIR (what the screenshot test compares)
+# After a change of look: run the first form, open the pictures that changed, commit docs/.
+# docs/web_*.png come from the browser: bash scripts/ci-web.sh --docs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-exe="${1:-build}/swatfall"
+root="$PWD"
+build="${1:-build}"
+exe="$(cd "$build" 2>/dev/null && pwd)/swatfall"
+[ -x "$exe" ] || { echo "screenshots: no swatfall in $build (build first)"; exit 1; }
+keyOnly=""
+if [ "${2:-}" = "--key" ]; then
+  keyOnly="$(mkdir -p "${3:?--key needs a folder}" && cd "$3" && pwd)"
+fi
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-mkdir -p docs
+jobs=$(nproc); [ "$jobs" -gt 4 ] && jobs=4
+shots=0
 
-# shot NAME SIZE SCENE-ARGS STEPS: STEPS is the JSON of the steps before the screenshot.
-shot() {
-  local name="$1" size="$2" args="$3" steps="$4"
-  rm -rf "$work/data"
-  printf '[%s, {"screenshot": "%s"}, {"quit": true}]' "$steps" "$PWD/docs/$name.png" > "$work/script.json"
+# queue FILE SIZE ARGS STEPS: one shot, as a small job script; STEPS is the JSON of the steps
+# before the screenshot.
+queue() {
+  local file="$1" size="$2" args="$3" steps="$4" id
+  id=$((shots += 1))
+  mkdir -p "$(dirname "$file")"
+  printf '[%s, {"screenshot": "%s"}, {"quit": true}]' "$steps" "$file" > "$work/$id.json"
   # shellcheck disable=SC2086
-  "$exe" --headless --size "$size" --data-dir "$work/data" $args --script "$work/script.json" > "$work/out" 2>&1 ||
-    { cat "$work/out"; echo "screenshot $name failed"; exit 1; }
+  { printf '%q ' "$exe" --headless --size "$size" --data-dir "$work/data_$id" $args --script "$work/$id.json"
+    printf '> %q 2>&1 || { cat %q; echo "screenshot %s failed"; exit 1; }\n' "$work/$id.out" "$work/$id.out" "$file"
+  } > "$work/$id.sh"
 }
 
 play='{"wait": 6}'
+call='{"call": "UIEvents", "method": '
+bang='{"tap": "Canvas/BoosterBar/Bang"}, {"wait": 0.3}'
 # A real win by the bot, so the heads-up display and the dialog show the same score.
 win='{"wait": 4.5}, {"bot": true}, {"wait": 3.5}'
-for size in 1080x1920 1080x2400 1920x1080; do
-  suffix=""; [ "$size" = 1080x1920 ] || suffix="_$size"
-  shot "levels$suffix" "$size" "--scene Levels" '{"wait": 3}'
-  shot "game_play$suffix" "$size" "--level 5" "$play"
-  shot "game_win_dialog$suffix" "$size" "--level 1" "$win"
+
+# screens DIR SIZE [key]: every screen and dialog at SIZE as DIR/NAME.png (with "key": only the
+# key screens), each also listed for the shape's contact sheet. Columns: key|name|args|steps.
+screens() {
+  local dir="$1" size="$2" key="${3:-}" k name args steps
+  while IFS='|' read -r k name args steps; do
+    [ -n "$key" ] && [ "$k" != key ] && continue
+    queue "$dir/$name.png" "$size" "$args" "$steps"
+    echo "shot $name $dir/$name.png" >> "$work/sheet_$size.txt"
+  done <<LIST
+key|main|--scene Main|{"wait": 2}
+|exit_dialog|--scene Main|{"wait": 2}, ${call}"ShowExitConfirmDialog"}, {"wait": 1}
+key|howtoplay|--scene HowToPlay|{"wait": 2}
+key|missions|--scene Missions|{"wait": 2}
+key|settings|--scene Settings|{"wait": 2}
+|reset_dialog|--scene Settings|{"wait": 2}, ${call}"ShowResetGameConfirmDialog"}, {"wait": 1}
+key|about|--scene About|{"wait": 2}
+key|levels|--scene Levels|{"wait": 3}
+key|levels_play_dialog|--scene Levels|{"wait": 3}, ${call}"ShowPlayConfirmDialog", "arg": 1}, {"wait": 1}
+|levels_locked_dialog|--scene Levels|{"wait": 3}, ${call}"ShowLockedDialog"}, {"wait": 1}
+|levels_completed_dialog|--scene Levels|{"wait": 3}, ${call}"ShowLevelsCompletedDialog"}, {"wait": 1}
+key|game_targets_dialog|--level 5|{"wait": 1.5}
+|game_play|--level 5|$play
+|game_hud_arrows|--level 1|$play
+|game_last_seconds|--level 5|$play, {"call": "Timer", "method": "IncreaseTime", "arg": -3.3}, {"wait": 0.55}
+key|game_pause_dialog|--level 5|$play, {"tap": "Canvas/HUD/TopBar/PauseButton"}, {"wait": 1}
+|game_leave_dialog|--level 5|$play, ${call}"ShowLeaveConfirmDialog"}, {"wait": 1}
+key|game_no_lives_dialog|--level 5|$play, ${call}"ShowNoLivesDialog"}, {"wait": 1}
+|game_no_time_dialog|--level 5|$play, ${call}"ShowTimeOutDialog"}, {"wait": 1}
+|game_renew_dialog|--level 5|$play, $bang, $bang, $bang, {"tap": "Canvas/BoosterBar/Bang"}, {"wait": 1}
+|game_reward_countdown|--level 5|$play, $bang, $bang, $bang, {"tap": "Canvas/BoosterBar/Bang"}, {"wait": 0.5}, {"tap": "Canvas/RenewBoosterDialog/NoButton"}, {"wait": 2}
+|game_win_dialog|--level 1|$win
+|game_win_dialog_last_level|--level 30|$win
+LIST
+}
+
+sizes="1080x1920 720x1280 1080x2400 1440x3200 1920x1080 1536x2048 2048x1536"
+if [ -n "$keyOnly" ]; then
+  screens "$keyOnly" 1080x1920 key
+else
+  screens "$root/docs" 1080x1920
+  for size in ${sizes#1080x1920 }; do screens "$work/$size" "$size"; done
+  queue "$root/docs/gallery.png" 1080x1920 "--content $root/tests/data/gallery --scene Gallery" '{"wait": 2}'
+fi
+printf '%s\n' "$work"/*.sh | xargs -P "$jobs" -n 1 bash
+if [ -n "$keyOnly" ]; then echo "key screenshots written to $keyOnly/"; exit 0; fi
+
+for size in 1080x2400 1920x1080; do
+  for name in levels game_play game_win_dialog; do cp "$work/$size/$name.png" "docs/${name}_$size.png"; done
 done
-shot main 1080x1920 "--scene Main" '{"wait": 2}'
-shot howtoplay 1080x1920 "--scene HowToPlay" '{"wait": 2}'
-shot missions 1080x1920 "--scene Missions" '{"wait": 2}'
-shot settings 1080x1920 "--scene Settings" '{"wait": 2}'
-shot about 1080x1920 "--scene About" '{"wait": 2}'
-shot exit_dialog 1080x1920 "--scene Main" '{"wait": 2}, {"call": "UIEvents", "method": "ShowExitConfirmDialog"}, {"wait": 1}'
-shot reset_dialog 1080x1920 "--scene Settings" '{"wait": 2}, {"call": "UIEvents", "method": "ShowResetGameConfirmDialog"}, {"wait": 1}'
-shot levels_play_dialog 1080x1920 "--scene Levels" '{"wait": 3}, {"call": "UIEvents", "method": "ShowPlayConfirmDialog", "arg": 1}, {"wait": 1}'
-shot levels_locked_dialog 1080x1920 "--scene Levels" '{"wait": 3}, {"call": "UIEvents", "method": "ShowLockedDialog"}, {"wait": 1}'
-shot levels_completed_dialog 1080x1920 "--scene Levels" '{"wait": 3}, {"call": "UIEvents", "method": "ShowLevelsCompletedDialog"}, {"wait": 1}'
-shot game_targets_dialog 1080x1920 "--level 5" '{"wait": 1.5}'
-shot game_no_lives_dialog 1080x1920 "--level 5" '{"wait": 6}, {"call": "UIEvents", "method": "ShowNoLivesDialog"}, {"wait": 1}'
-shot game_no_time_dialog 1080x1920 "--level 5" '{"wait": 6}, {"call": "UIEvents", "method": "ShowTimeOutDialog"}, {"wait": 1}'
-shot game_leave_dialog 1080x1920 "--level 5" '{"wait": 6}, {"call": "UIEvents", "method": "ShowLeaveConfirmDialog"}, {"wait": 1}'
-shot game_pause_dialog 1080x1920 "--level 5" '{"wait": 6}, {"tap": "Canvas/HUD/TopBar/PauseButton"}, {"wait": 1}'
-shot game_renew_dialog 1080x1920 "--level 5" '{"wait": 6}, {"tap": "Canvas/BoosterBar/Bang"}, {"wait": 0.3},
-  {"tap": "Canvas/BoosterBar/Bang"}, {"wait": 0.3}, {"tap": "Canvas/BoosterBar/Bang"}, {"wait": 0.3},
-  {"tap": "Canvas/BoosterBar/Bang"}, {"wait": 1}'
-shot game_reward_countdown 1080x1920 "--level 5" '{"wait": 6}, {"tap": "Canvas/BoosterBar/Bang"}, {"wait": 0.3},
-  {"tap": "Canvas/BoosterBar/Bang"}, {"wait": 0.3}, {"tap": "Canvas/BoosterBar/Bang"}, {"wait": 0.3},
-  {"tap": "Canvas/BoosterBar/Bang"}, {"wait": 0.5}, {"tap": "Canvas/RenewBoosterDialog/NoButton"}, {"wait": 2}'
-shot game_last_seconds 1080x1920 "--level 5" '{"wait": 6}, {"call": "Timer", "method": "IncreaseTime", "arg": -3.3}, {"wait": 0.55}'
-echo "screenshots written to docs/"
+for size in $sizes; do
+  { echo "out $root/docs/sheet_$size.png"; echo "title Swatfall at ${size/x/ x } px: every screen and dialog"
+    cat "$work/sheet_$size.txt"; } > "$work/sheet_$size.manifest"
+  "$exe" --contact-sheet "$work/sheet_$size.manifest" > /dev/null
+done
+echo "$shots screenshots and $(wc -w <<< "$sizes") contact sheets written to docs/"

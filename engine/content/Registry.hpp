@@ -70,6 +70,8 @@ struct TypeInfo {
   std::string baseName;
   const TypeInfo* base = nullptr;
   std::type_index cppType = typeid(void);
+  /// Position in Registry::types().
+  int index = -1;
   std::function<std::unique_ptr<Component>()> create;  // empty for abstract types
   /// Whether a component is of this C++ type or derived from it.
   bool (*isInstance)(const Component&) = nullptr;
@@ -291,6 +293,7 @@ TypeInfo& Registry::Add(std::string name) {
   if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
     info->create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
   TypeInfo& ref = *info;
+  ref.index = static_cast<int>(types_.size());
   byName_[name] = &ref;
   byType_[typeid(T)] = &ref;
   types_.push_back(std::move(info));

@@ -89,6 +89,7 @@ class Component : public Object {
   friend class Scene;
   friend class RoutineScheduler;
   friend class Invoker;
+  friend class TypeLists;
   GameObject* gameObject_ = nullptr;
   const TypeInfo* type_ = nullptr;
   bool enabled_ = true;
@@ -100,6 +101,7 @@ class Component : public Object {
   // A routine or delayed call was ever scheduled for it: only then do teardown and
   // deactivation go through the schedulers' lists looking for its own.
   bool hadTimers_ = false;
+  int listSlot_ = -1;  // place in the runtime's list of its type while in a scene
   int treeIndex_ = 0;  // position in its scene's tree order, refreshed with the phase lists
 };
 
@@ -138,6 +140,17 @@ T* As(Component* c) {
     return dynamic_cast<T*>(c);  // an interface a component implements
 }
 }  // namespace detail
+
+/// `c` as a T when it is a live one (null otherwise): the registered types' links, not a cast,
+/// wherever both are registered.
+template <class T>
+T* ComponentAs(Component* c) {
+  return c && detail::Matches(*c, detail::QueryOf<T>()) ? detail::As<T>(c) : nullptr;
+}
+template <class T>
+const T* ComponentAs(const Component* c) {
+  return ComponentAs<T>(const_cast<Component*>(c));
+}
 
 /// The first live T of `go` (null when `go` is).
 template <class T>

@@ -38,7 +38,9 @@ void GameObject::SetTag(std::string t) {
 void GameObject::SetActive(bool on) {
   if (activeSelf_ == on) return;
   activeSelf_ = on;
-  if (scene_) scene_->MarkDirty();
+  // The phase lists hold inactive objects' components too (the passes skip them), so only the
+  // version moves.
+  if (scene_) scene_->BumpVersion();
   runtime_->tree().Wake(*this);
 }
 
@@ -85,6 +87,7 @@ Component& GameObject::AddComponentNoWake(std::unique_ptr<Component> c, const Ty
   ref.objectActive_ = activeInHierarchy_;
   ref.type_ = type ? type : Registry::Instance().Find(typeid(ref));
   components_.push_back(std::move(c));
+  if (scene_) runtime_->tree().typeLists().Enter(ref);
   return ref;
 }
 

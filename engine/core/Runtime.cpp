@@ -234,22 +234,28 @@ void Runtime::ForEachObject(const std::function<void(GameObject&)>& fn) const {
     for (size_t i = 0; i < s->roots().size(); ++i) visit(visit, *s->roots()[i]);
 }
 
-const Runtime::TypedComponents& Runtime::ComponentsOfType(std::type_index type,
-                                                          void* (*cast)(Component*)) const {
-  TypeIndex& index = typeIndex_[type];
-  if (index.activeOrder == active_->order() && index.activeVersion == active_->version() &&
-      index.persistentVersion == persistent_->version())
-    return index.found;
-  index.found.clear();
-  // The scenes' own lists hold every component in tree order, rebuilt only when the tree changed.
-  for (Scene* s : {active_.get(), persistent_.get()}) {
-    for (Component* c : s->lists().all)
-      if (void* t = cast(c)) index.found.emplace_back(c, t);
+void Runtime::ComponentsOfType(const detail::ComponentQuery& query, bool includeInactive,
+                               std::vector<Component*>& out) const {
+  out.clear();
+  if (query.type) {
+    const_cast<SceneTree&>(tree_).typeLists().Collect(*query.type, query.isA, out);
+  } else {
+    // A type outside the registry (tests): every component of the scenes is cast.
+    for (Scene* s : {active_.get(), persistent_.get()})
+      for (Component* c : s->lists().all)
+        if (query.isA(*c)) out.push_back(c);
   }
-  index.activeOrder = active_->order();
-  index.activeVersion = active_->version();
-  index.persistentVersion = persistent_->version();
-  return index.found;
+  std::erase_if(out, [&](const Component* c) { return !Visible(*c, includeInactive); });
+  if (out.size() < 2) return;  // the usual case (the main camera): no order to restore
+  // Tree order: the active scene's components first, each scene's in the order of its lists.
+  active_->lists();
+  persistent_->lists();
+  const Scene* active = active_.get();
+  std::sort(out.begin(), out.end(), [active](const Component* a, const Component* b) {
+    const bool aFirst = a->gameObject().scene() == active, bFirst = b->gameObject().scene() == active;
+    if (aFirst != bFirst) return aFirst;
+    return a->treeIndex() < b->treeIndex();
+  });
 }
 
 bool Runtime::Visible(const Component& c, bool includeInactive) {

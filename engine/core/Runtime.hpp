@@ -174,22 +174,15 @@ class Runtime {
   GameObject* PlaceCopy(std::unique_ptr<GameObject> copy, Transform* parent);
   /// Whether `original` may be copied now: not destroyed, and within this frame's copies.
   bool MayCopy(const GameObject& original);
-  // Every component of one type (with the pointer cast to it), in tree order, kept until the
-  // tree changes: lookups by type run many times a frame (the main camera, the UI's canvases,
-  // the bot) while the tree changes a few times a second.
-  using TypedComponents = std::vector<std::pair<Component*, void*>>;
-  const TypedComponents& ComponentsOfType(std::type_index type, void* (*cast)(Component*)) const;
+  /// The live components that are a T (active ones only unless `includeInactive`), in tree order:
+  /// read from the tree's lists by type, never by casting every component.
+  void ComponentsOfType(const detail::ComponentQuery& query, bool includeInactive,
+                        std::vector<Component*>& out) const;
   /// Calls `visit` with each live T (active ones only unless `includeInactive`) until it returns false.
   template <class T, class F>
   void ForEachOfType(bool includeInactive, F&& visit) const;
   /// Live, and active unless `includeInactive`: what the lookups by type return.
   static bool Visible(const Component& c, bool includeInactive);
-  struct TypeIndex {
-    int activeOrder = -1;
-    unsigned long long activeVersion = 0, persistentVersion = 0;
-    TypedComponents found;
-  };
-  mutable std::unordered_map<std::type_index, TypeIndex> typeIndex_;
 
   std::filesystem::path contentRoot_;
   Time time_;
@@ -243,11 +236,10 @@ std::vector<T*> Runtime::FindObjectsOfType(bool includeInactive) const {
 
 template <class T, class F>
 void Runtime::ForEachOfType(bool includeInactive, F&& visit) const {
-  for (auto [c, cast] :
-       ComponentsOfType(typeid(T), [](Component* c) -> void* { return dynamic_cast<T*>(c); })) {
-    if (!Visible(*c, includeInactive)) continue;
-    if (!visit(static_cast<T*>(cast))) return;
-  }
+  std::vector<Component*> found;
+  ComponentsOfType(detail::QueryOf<T>(), includeInactive, found);
+  for (Component* c : found)
+    if (!visit(detail::As<T>(c))) return;
 }
 
 }  // namespace Engine

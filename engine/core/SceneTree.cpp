@@ -47,6 +47,8 @@ void SceneTree::SetSceneRecursive(GameObject& go, Scene* s) {
   while (!stack.empty()) {
     GameObject* g = stack.back();
     stack.pop_back();
+    if (!g->scene_ != !s)
+      for (const auto& c : g->components_) s ? typeLists_.Enter(*c) : typeLists_.Leave(*c);
     g->scene_ = s;
     for (const auto& ch : g->children_) stack.push_back(ch.get());
   }
@@ -88,10 +90,13 @@ bool SceneTree::Dying(const GameObject& go) const {
 void SceneTree::Refuse(std::unique_ptr<Object> obj, const std::string& why) {
   Log::Error(why);
   auto mark = [](Object& o) { o.MarkDestroyed(); };
-  if (auto* go = dynamic_cast<GameObject*>(obj.get()))
+  if (auto* go = dynamic_cast<GameObject*>(obj.get())) {
+    typeLists_.LeaveTree(*go);
     MarkTreeDestroyed(*go, mark);
-  else
+  } else {
+    if (auto* c = dynamic_cast<Component*>(obj.get())) typeLists_.Leave(*c);
     mark(*obj);
+  }
   graveyard_.push_back(std::move(obj));
 }
 
@@ -303,6 +308,7 @@ void SceneTree::DestroyObject(GameObject& go) {
   }
   // Handles empty now; the memory lives to the end of the frame, since a pass may still be
   // walking over it.
+  typeLists_.LeaveTree(go);
   MarkTreeDestroyed(go, [](Object& o) { o.MarkDestroyed(); });
   if (batching_)
     DetachLater(go);
@@ -352,6 +358,7 @@ void SceneTree::DestroyComponent(Component& c) {
   Lock lock(*this);
   GameObject& go = c.gameObject();
   TearDown(c);
+  typeLists_.Leave(c);
   c.MarkDestroyed();
   auto it = std::find_if(go.components_.begin(), go.components_.end(),
                          [&](const auto& p) { return p.get() == &c; });

@@ -19,6 +19,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "engine/core/TypeLists.hpp"
+
 namespace Engine {
 
 class Runtime;
@@ -79,6 +81,8 @@ class SceneTree {
   /// True while any lifecycle walk runs (activation included): a scene unloaded now would free
   /// the component whose Awake, OnEnable or OnDisable is still on the stack.
   bool busy() const { return lock_ > 0 || walking_ > 0; }
+  /// The components of the loaded scenes by type, kept as the tree changes.
+  TypeLists& typeLists() { return typeLists_; }
 
  private:
   class Lock;
@@ -87,7 +91,7 @@ class SceneTree {
   void Flush();
   bool Dying(const GameObject& go) const;
   void Refuse(std::unique_ptr<Object> obj, const std::string& why);
-  static void SetSceneRecursive(GameObject& go, Scene* s);
+  void SetSceneRecursive(GameObject& go, Scene* s);
   std::unique_ptr<GameObject> Detach(GameObject& go);
   /// The list that holds `go` (its parent's children or its scene's roots); null if none.
   static std::vector<std::unique_ptr<GameObject>>* ListOf(GameObject& go);
@@ -115,6 +119,7 @@ class SceneTree {
   std::vector<GameObject*> detachLater_;                                 // in the order destroyed
   std::vector<std::vector<std::unique_ptr<GameObject>>*> listsToClose_;  // in the order first met
   std::unordered_set<const void*> listSeen_;
+  TypeLists typeLists_;
 };
 
 }  // namespace Engine

@@ -18,8 +18,8 @@ Camera* Camera::PickMain(std::span<Camera* const> cameras) {
 }
 
 Camera* Camera::main(Runtime& runtime) {
-  // Asked many times a frame (canvases, the cursor, touch handling); the runtime's lookup by type
-  // keeps its list until the scene tree changes, so this costs a pass over the few cameras.
+  // Asked many times a frame (canvases, the cursor, touch handling): the runtime keeps the
+  // cameras in a list of their own as they enter and leave the scenes, so this reads that list.
   return PickMain(runtime.FindObjectsOfType<Camera>());
 }
 

@@ -91,6 +91,9 @@ void Canvas::FitToMainCamera() {
 void Canvas::FitToCamera(const Camera& camera) {
   if (!isRootCanvas() || !transform().isRect()) return;
   auto& rt = static_cast<RectTransform&>(transform());
+  FitInputs inputs{&camera,         camera.transform().version(), rt.version(), camera.orthographicSize,
+                   camera.aspect(), referenceResolution};
+  if (inputs == fitted_) return;
   const float refHeight = referenceResolution.y > 0.0f ? referenceResolution.y : 1920.0f;
   const float aspect = camera.aspect() > 0.0f ? camera.aspect() : referenceResolution.x / refHeight;
   // A camera that sees more than its size (a tall screen) gives the canvas more height at the
@@ -109,6 +112,8 @@ void Canvas::FitToCamera(const Camera& camera) {
   const Vector2 want{cam.x - centre.x * scale, cam.y - centre.y * scale};
   const Vector3 at = rt.position();
   if (!Near({at.x, at.y}, want)) rt.SetPosition({want.x, want.y, at.z});
+  inputs.ownVersion = rt.version();
+  fitted_ = inputs;
 }
 
 void Canvas::Draw(RenderContext& ctx) {

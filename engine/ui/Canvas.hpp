@@ -53,6 +53,16 @@ class Canvas : public Renderer {
  private:
   void DrawNode(GameObject& go, UiDrawContext& ui, bool isRoot);
   RenderContext* drawing_ = nullptr;  // the frame being drawn, for sprites inside the canvas
+  // What the last fit worked from: while nothing of it changed, fitting again would move nothing
+  // (asked every frame, by each canvas, and by every draw).
+  struct FitInputs {
+    const Camera* camera = nullptr;
+    unsigned long long cameraVersion = 0, ownVersion = 0;
+    float orthographicSize = 0.0f, aspect = 0.0f;
+    Vector2 reference;
+    bool operator==(const FitInputs&) const = default;
+  };
+  FitInputs fitted_;
 };
 
 }  // namespace Engine

@@ -11,8 +11,8 @@ bool AllGroupsAllow(const GameObject& go, Pred allows) {
   for (const GameObject* g = &go; g; g = g->parent()) {
     bool stop = false;
     for (const auto& c : g->components()) {
-      auto* group = dynamic_cast<const CanvasGroup*>(c.get());
-      if (!group || group->destroyed() || !group->enabled()) continue;
+      const CanvasGroup* group = ComponentAs<CanvasGroup>(c.get());
+      if (!group || !group->enabled()) continue;
       if (!allows(*group)) return false;
       stop = stop || group->ignoreParentGroups;
     }

@@ -20,8 +20,8 @@ IPointerHandler* AsHandler(const Ref<Component>& c) { return dynamic_cast<IPoint
 bool MasksOut(const GameObject& go, Vector2 world) {
   if (!go.transform().isRect()) return false;
   for (const auto& c : go.components()) {
-    if (c->destroyed() || !c->enabled()) continue;
-    if (dynamic_cast<const Mask*>(c.get()) || dynamic_cast<const RectMask2D*>(c.get())) {
+    if (!c->enabled()) continue;
+    if (ComponentAs<Mask>(c.get()) || ComponentAs<RectMask2D>(c.get())) {
       const auto& rt = static_cast<const RectTransform&>(go.transform());
       return !rt.rect().Contains(rt.InverseTransformPoint(world));
     }
@@ -40,9 +40,8 @@ Graphic* HitNode(const GameObject& go, Vector2 world, bool isRoot) {
     if (Graphic* g = HitNode(**it, world, false)) return g;
   const auto& comps = go.components();
   for (auto it = comps.rbegin(); it != comps.rend(); ++it) {
-    auto* g = dynamic_cast<Graphic*>(it->get());
-    if (g && !g->destroyed() && g->enabled() && g->raycastTarget && g->HitTest(world) &&
-        CanvasGroup::AllowsRaycasts(go))
+    Graphic* g = ComponentAs<Graphic>(it->get());
+    if (g && g->enabled() && g->raycastTarget && g->HitTest(world) && CanvasGroup::AllowsRaycasts(go))
       return g;
   }
   return nullptr;

@@ -73,4 +73,32 @@ TEST(ScreenShapes, ATallPhoneAddsRoomAroundTheMenusNotInsideThem) {
   }
 }
 
+// The play floor keeps the size it has on a phone: a wider screen gets more of it beside, never
+// one picture scaled up to the width.
+TEST(ScreenShapes, ThePlayFloorKeepsItsSizeOnWideScreens) {
+  auto floorScale = [](const std::string& size) {
+    RunResult r = Play(R"([{"wait": 2}, {"dump": "Ground"}])",
+                       {.scene = "Game", .args = {"--level", "1", "--size", size}, .setup = {}});
+    EXPECT_EQ(r.status, 0) << r.err << r.out;
+    const auto dumps = r.Named("dump");
+    return dumps.empty() ? -1.0 : dumps[0]["localScale"][0].get<double>();
+  };
+  const double phone = floorScale("1080x1920");
+  for (const char* size : {"1920x1080", "2048x1536"}) EXPECT_NEAR(floorScale(size), phone, 1e-3) << size;
+}
+
+// Panels keep the phone's width on a wide screen instead of stretching across it.
+TEST(ScreenShapes, PanelsKeepThePhonesWidthOnWideScreens) {
+  const std::pair<const char*, const char*> panels[] = {
+      {"Settings", "Canvas/Panel"}, {"About", "Canvas/Panel"}, {"Levels", "Canvas/PlayConfirmDialog"}};
+  for (const auto& [scene, path] : panels) {
+    SCOPED_TRACE(std::string(scene) + " " + path);
+    const auto phone = Rects(scene, "1080x1920", {path});
+    const auto wide = Rects(scene, "1920x1080", {path});
+    ASSERT_EQ(phone.size(), 1u);
+    ASSERT_EQ(wide.size(), 1u);
+    EXPECT_NEAR(wide[0].right - wide[0].left, phone[0].right - phone[0].left, 0.02);
+  }
+}
+
 }  // namespace

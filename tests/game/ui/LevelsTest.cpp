@@ -25,6 +25,7 @@
 #include "engine/platform/Screen.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Image.hpp"
+#include "engine/ui/ScrollRect.hpp"
 #include "engine/ui/Text.hpp"
 #include "game/ui/Dialog.hpp"
 #include "game/ui/Level.hpp"
@@ -267,9 +268,10 @@ TEST_F(LevelsScreenTest, AReachedLevelUpToTenIsHighlightedAtOnceWithoutScrolling
 // The list lands the last reached level just above the viewport's bottom edge (just below the
 // top for the last five levels, ID >= 30 - 5), inside the scroll range, so it is never pulled
 // back. On the 9:16 reference that is 17 units below the list's start (0.35 screen heights: 7
-// units less 0.04 for the last five).
+// units less 0.04 for the last five). Level 24 would need the list past its end: it stops at the
+// end instead (see the shape tests).
 TEST_F(LevelsScreenTest, LaterVisitsJumpToTheLastReachedLevel) {
-  for (int id : {11, 14, 24, 25, 27, 30}) {
+  for (int id : {11, 14, 20, 25, 27, 30}) {
     SCOPED_TRACE(id);
     Levels::lerpToLastReached = false;
     Open(kButtons, id);
@@ -343,6 +345,39 @@ TEST_P(LevelsOnEveryShapeTest, TheGlideArrivesWithTheLastReachedLevelInView) {
     RunSeconds(0.1);
     ExpectInViewAndShown(id);
   }
+}
+
+Engine::Rect WorldBox(const Engine::Transform& t) {
+  Engine::Vector2 c[4];
+  static_cast<const Engine::RectTransform&>(t).GetWorldCorners(c);
+  const float x0 = std::min({c[0].x, c[1].x, c[2].x, c[3].x}),
+              y0 = std::min({c[0].y, c[1].y, c[2].y, c[3].y});
+  const float x1 = std::max({c[0].x, c[1].x, c[2].x, c[3].x}),
+              y1 = std::max({c[0].y, c[1].y, c[2].y, c[3].y});
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+// The frame is as wide as the three columns need (not a full-width card on a desktop window),
+// the list (whose mask clips the highlight) lies inside it, and the list scrolled to its end
+// shows the top row just below the frame's edge, not under an empty band.
+TEST_P(LevelsOnEveryShapeTest, TheFrameHoldsTheListSnuglyAndItsEndShowsNoEmptyBand) {
+  Levels::lerpToLastReached = false;
+  Open(kButtons, 1);
+  RunSeconds(0.1);
+  const Engine::Rect frame = WorldBox(rt->Find("Canvas/ListFrame")->transform());
+  const Engine::Rect list = WorldBox(*Content().parent());
+  EXPECT_GE(list.x, frame.x - 1e-3f);
+  EXPECT_LE(list.xMax(), frame.xMax() + 1e-3f);
+  EXPECT_GE(list.y, frame.y - 1e-3f);
+  EXPECT_LE(list.yMax(), frame.yMax() + 1e-3f);
+  const float columns = WorldBox(Button(3).transform()).xMax() - WorldBox(Button(1).transform()).x;
+  EXPECT_LE(frame.width, columns + 1.5f) << "the frame is mostly empty";
+
+  Content().parent()->gameObject().GetComponent<Engine::ScrollRect>()->SetVerticalNormalizedPosition(1.0f);
+  RunSeconds(0.1);
+  const float band = list.yMax() - WorldBox(Button(kButtons).transform()).yMax();
+  EXPECT_GE(band, 0.0f);
+  EXPECT_LE(band, 0.8f) << "an empty band above the last row";
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, LevelsOnEveryShapeTest,
