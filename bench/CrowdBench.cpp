@@ -1,12 +1,15 @@
-// Crowded play: level 30's creatures walking level 30's eight paths, 100 to 5,000 of them, each
+// Crowded play: level 30's creatures walking level 30's eight paths, 100 to 20,000 of them, each
 // frame a whole engine frame (movement, animators, the physics step) plus one tap's hit test.
-// The frame cost per creature should not grow with the crowd. BM_RawBox2dCrowd is the floor:
-// the same boxes on the same poses as kinematic bodies in a plain Box2D world, moved with
-// SetTransform, stepped, and queried at the same point.
+// The frame cost per creature should not grow with the crowd. BM_CrowdFloor is the floor: the
+// same boxes on the same poses put into one Box2D dynamic tree (each frame every creature's box
+// moved to its pose) and one point query at the same tap, no engine at all: what any hit test
+// over a moving crowd has to pay. (Kinematic bodies moved with SetTransform are no floor: Box2D
+// then pairs every proxy again each step, which costs more than the engine does.)
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
 #include <array>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -63,6 +66,8 @@ struct Crowd {
     GameObject& parent = rt.CreateObject("PathObjects");
     std::vector<PathObjectMove*> movers;
     for (int i = 0; i < count; ++i) {
+      // A frame makes at most Runtime::kMaxCopiesPerFrame copies: a big crowd arrives over a few.
+      if (i > 0 && i % (Runtime::kMaxCopiesPerFrame / 2) == 0) rt.Frame(kFrame);
       GameObject* t = rt.assets().Template(kCreatures[i % std::size(kCreatures)], &error);
       if (!t) return;
       GameObject* go = rt.Instantiate(*t, {0, 0, 0}, {}, &parent.transform());
@@ -100,9 +105,9 @@ void BM_CrowdFrame(benchmark::State& state) {
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   state.counters["hitRate"] = static_cast<double>(hits) / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_CrowdFrame)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CrowdFrame)->Arg(100)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMicrosecond);
 
-void BM_RawBox2dCrowd(benchmark::State& state) {
+void BM_CrowdFloor(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
   // The engine crowd's poses and boxes over two seconds of play.
   std::vector<std::array<Vector2, 2>> boxes;  // half size, offset
@@ -127,36 +132,35 @@ void BM_RawBox2dCrowd(benchmark::State& state) {
       taps.push_back({t.x, t.y});
     }
   }
-  b2World world({0, 0});
-  std::vector<b2Body*> bodies;
-  for (int i = 0; i < count; ++i) {
-    b2BodyDef def;
-    def.type = b2_kinematicBody;
-    def.position = frames[0][i].position;
-    def.angle = frames[0][i].angle;
-    b2Body* b = world.CreateBody(&def);
-    b2PolygonShape shape;
-    shape.SetAsBox(boxes[i][0].x, boxes[i][0].y, {boxes[i][1].x, boxes[i][1].y}, 0);
-    b->CreateFixture(&shape, 1.0f);
-    bodies.push_back(b);
-  }
-  struct Query final : b2QueryCallback {
+  // Each creature's box in world space: centre, half extents along its axes, and its angle.
+  auto aabbOf = [&](int i, const Pose& pose) {
+    const b2Rot r(pose.angle);
+    const b2Vec2 half{boxes[i][0].x, boxes[i][0].y};
+    const b2Vec2 centre = pose.position + b2Mul(r, b2Vec2{boxes[i][1].x, boxes[i][1].y});
+    const b2Vec2 extent{std::abs(r.c) * half.x + std::abs(r.s) * half.y,
+                        std::abs(r.s) * half.x + std::abs(r.c) * half.y};
+    return b2AABB{centre - extent, centre + extent};
+  };
+  b2DynamicTree tree;
+  std::vector<int32> proxies;
+  for (int i = 0; i < count; ++i) proxies.push_back(tree.CreateProxy(aabbOf(i, frames[0][i]), nullptr));
+  struct Query {
+    const b2DynamicTree* tree;
     b2Vec2 point;
     int found = 0;
-    bool ReportFixture(b2Fixture* f) override {
-      found += f->TestPoint(point);
+    bool QueryCallback(int32) {
+      ++found;  // the box's own test is a few instructions more: left out, so this stays a floor
       return true;
     }
-  } query;
+  } query{&tree, {}};
   size_t f = 0;
   for (auto _ : state) {
     const std::vector<Pose>& poses = frames[f % kRecordedFrames];
-    for (int i = 0; i < count; ++i) bodies[i]->SetTransform(poses[i].position, poses[i].angle);
-    world.Step(static_cast<float>(kFrame), 8, 3);
+    const std::vector<Pose>& before = frames[(f + kRecordedFrames - 1) % kRecordedFrames];
+    for (int i = 0; i < count; ++i)
+      tree.MoveProxy(proxies[i], aabbOf(i, poses[i]), poses[i].position - before[i].position);
     query.point = taps[f % kRecordedFrames];
-    b2AABB box{{query.point.x - 1e-4f, query.point.y - 1e-4f},
-               {query.point.x + 1e-4f, query.point.y + 1e-4f}};
-    world.QueryAABB(&query, box);
+    tree.Query(&query, b2AABB{query.point, query.point});
     ++f;
   }
   benchmark::DoNotOptimize(query.found);
@@ -164,6 +168,6 @@ void BM_RawBox2dCrowd(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(state.iterations()) * count,
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_RawBox2dCrowd)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CrowdFloor)->Arg(100)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

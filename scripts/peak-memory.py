@@ -6,7 +6,9 @@ Runs each case as its own process and reads that process's peak resident set (wa
   first frame       `swatfall --frames 1` in a window
   level in window   `swatfall --level N --bot` in a window, the whole level played and drawn
   level headless    `swatfall --headless --level N --bot` (nothing drawn)
-  level drawn       the same headless with every frame drawn (`--screenshot`)
+  level, one shot   the same with `--screenshot`: the whole level still undrawn, then one
+                    1080x1920 frame drawn at exit and written as a PNG (headless play never
+                    draws its frames; the difference is that one frame's surfaces)
 The window cases run once per renderer (SDL's OpenGL and software ones) and also report their
 excess over the floor with that renderer: on this machine Mesa's software GL alone takes about
 100 MB with the OpenGL renderer, which no game can shed. With the software renderer both show
@@ -71,7 +73,7 @@ def main():
             }
         result["headless_mb"] = median([game, "--headless"] + level, env)
         shot = os.path.join(scratch, "last.png")
-        result["headless_drawn_mb"] = median([game, "--headless", "--screenshot", shot] + level, env)
+        result["headless_one_frame_drawn_mb"] = median([game, "--headless", "--screenshot", shot] + level, env)
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
 
@@ -82,7 +84,8 @@ def main():
     for renderer, r in result["renderers"].items():
         print(f"  {renderer:9s} floor {r['floor_mb']:6.1f}   first frame {r['first_frame_mb']:6.1f} "
               f"({r['first_frame_over_floor_mb']:+.1f})   level {r['level_mb']:6.1f} ({r['level_over_floor_mb']:+.1f})")
-    print(f"  headless  level {result['headless_mb']:.1f}   every frame drawn {result['headless_drawn_mb']:.1f}")
+    print(f"  headless  level {result['headless_mb']:.1f} (nothing drawn)   "
+          f"with one frame drawn at exit {result['headless_one_frame_drawn_mb']:.1f}")
 
 
 if __name__ == "__main__":

@@ -4,8 +4,10 @@
 Runs bench/floor/start_floor.c (raw SDL2 + SDL_ttf + SDL_mixer: a window, a font, one line of text,
 one frame) and `swatfall --frames 1` in turns, each told its launch time, and reads the wall and CPU
 milliseconds each reports at its first drawn frame. The game runs with a data folder whose sound
-cache is warm (as on every start after the first) and, separately, with a fresh one. Also times a
-whole bot level as a process, start-up included.
+cache is warm (as on every start after the first) and, separately, with a fresh one. Also times
+`swatfall --headless --level N --bot` as a process, start-up included: the bot plays the level
+until it ends (it wins level 30 in about 15 s of play, far short of the level's clock), nothing is
+drawn, and the report gives the seconds of play the bot took beside the process's time.
 
 Needs a display: under Xvfb with `xvfb-run -a python3 scripts/start-time.py`. Prints medians and
 the ratios to the floor; `--json` prints them as one JSON object instead.
@@ -34,7 +36,7 @@ def first_frame(cmd, env):
 
 
 def whole_process(cmd, env):
-    """Wall and CPU milliseconds of a whole process, from launch to exit."""
+    """Wall and CPU milliseconds of a whole process, from launch to exit, and its stdout."""
     start = time.monotonic()
     before = resource.getrusage(resource.RUSAGE_CHILDREN)
     proc = subprocess.run(cmd, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
@@ -43,7 +45,15 @@ def whole_process(cmd, env):
     if proc.returncode != 0:
         sys.exit(f"start-time: {' '.join(cmd)} failed ({proc.returncode}):\n{proc.stderr}")
     cpu = (after.ru_utime - before.ru_utime + after.ru_stime - before.ru_stime) * 1e3
-    return wall, cpu
+    return wall, cpu, proc.stdout
+
+
+def bot_report(stdout):
+    """The bot's closing report (result, seconds of play) from the game's output."""
+    for line in stdout.splitlines():
+        if line.startswith('{"event":"bot"'):
+            return json.loads(line)
+    sys.exit("start-time: the bot gave no report")
 
 
 def median_pair(samples):
@@ -74,7 +84,9 @@ def main():
             cold = os.path.join(scratch, f"cold{i}")
             cold_s.append(first_frame(run_game(cold), env))
             bot = [game, "--headless", "--level", str(args.level), "--bot", "--data-dir", warm]
-            bot_s.append(whole_process(bot, env))
+            wall, cpu, out = whole_process(bot, env)
+            bot_s.append((wall, cpu))
+            played = bot_report(out)
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
 
@@ -87,7 +99,8 @@ def main():
         "floor": {"wall_ms": fw, "cpu_ms": fc},
         "game": {"wall_ms": ww, "cpu_ms": wc, "wall_ratio": ww / fw, "cpu_ratio": wc / fc},
         "game_first_run": {"wall_ms": cw, "cpu_ms": cc, "wall_ratio": cw / fw, "cpu_ratio": cc / fc},
-        "bot_level": {"level": args.level, "wall_ms": bw, "cpu_ms": bc},
+        "bot_level": {"level": args.level, "result": played.get("result"), "seconds_played": played.get("seconds"),
+                      "drawn": False, "wall_ms": bw, "cpu_ms": bc},
     }
     if args.json:
         print(json.dumps(result))
@@ -96,7 +109,8 @@ def main():
     print(f"  floor (raw SDL2+ttf+mixer)   {fw:7.1f} / {fc:6.1f}")
     print(f"  swatfall, sound cache warm   {ww:7.1f} / {wc:6.1f}   = {ww / fw:.2f}x wall, {wc / fc:.2f}x cpu")
     print(f"  swatfall, first run          {cw:7.1f} / {cc:6.1f}   = {cw / fw:.2f}x wall, {cc / fc:.2f}x cpu")
-    print(f"bot level {args.level} as a process: {bw:.1f} ms wall, {bc:.1f} ms cpu")
+    print(f"bot on level {args.level}, headless (nothing drawn), {played.get('result')} after "
+          f"{played.get('seconds')} s of play, as a process: {bw:.1f} ms wall, {bc:.1f} ms cpu")
 
 
 if __name__ == "__main__":

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/content/AssetDatabase.hpp"
 #include "engine/content/Registry.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Runtime.hpp"
@@ -37,6 +38,7 @@ void LevelsManager::Awake() {
 
 void LevelsManager::Init() {
   Engine::Log::Info("Loading data of the levels");
+  FindUnplayableLevels();
   bool found = false;
   for (size_t i = 0; i < levels.size(); ++i) {
     Level& level = levels[i];
@@ -50,6 +52,17 @@ void LevelsManager::Init() {
       DataManager::DetermineLastReachedLevel(&level);
       found = level.isLastRreached;
     }
+  }
+}
+
+void LevelsManager::FindUnplayableLevels() {
+  // Only a catalogue loaded whole is judged: tests fill levels in by code.
+  Engine::AssetDatabase& assets = runtime().assets();
+  if (!assets.fullChecks()) return;
+  for (size_t i = 0; i < levels.size(); ++i) {
+    levels[i].faults = LevelFaults(levels[i], i, &assets);
+    if (!levels[i].playable())
+      Engine::Log::Error("Level " + std::to_string(i + 1) + " cannot be started: " + levels[i].faults);
   }
 }
 

@@ -3,6 +3,7 @@
 // each. One catalogue lives for the whole run (it survives scene loads); it reads the stored
 // progress once, when it is created, and from then on the win and the game reset update the
 // records in memory and in the store side by side.
+#include <string>
 #include <vector>
 
 #include "engine/core/Component.hpp"
@@ -52,6 +53,10 @@ class LevelsManager : public Engine::Component {
     int score = 0;
     int starsTimePeriod = 30;  // seconds per star period; a level lasts four periods
     int lives = 3;
+    /// Why the level cannot be played, one fault a line; empty when it can. Found by Init in a
+    /// running game: such a level cannot be started, while the others play.
+    std::string faults;
+    bool playable() const { return faults.empty(); }
 
     /// The in-memory part of the game reset, nothing stored: no stars, no score, only level 1
     /// unlocked, and level 1 the last reached one.
@@ -67,7 +72,8 @@ class LevelsManager : public Engine::Component {
 
   void Awake() override;
 
-  /// Loads the progress of every record from the store (reads only) and numbers the records.
+  /// Loads the progress of every record from the store (reads only), numbers the records and,
+  /// in a running game, finds the levels that cannot be played (logged as errors).
   void Init();
   /// The record of `Level::SelectedLevelID`, or null when that number is outside the catalogue.
   Level* GetCurrentLevel();
@@ -75,6 +81,9 @@ class LevelsManager : public Engine::Component {
   int GetCollectedStars() const;
   /// Resets the progress of every record and stores it: three saves per level.
   void ResetLevels();
+
+ private:
+  void FindUnplayableLevels();
 };
 
 }  // namespace Swatfall::Utility

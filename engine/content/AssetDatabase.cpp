@@ -592,6 +592,7 @@ void AssetDatabase::ForEachFile(const std::string& folder, const std::vector<std
 ContentErrors AssetDatabase::CheckAll() {
   ContentErrors errors;
   SetFullChecks(true);
+  SetCheckerMode(true);
   for (const auto& s : SceneNames()) BuildScene(s, errors);
   std::error_code ec;
   ForEachFile("templates", {".json"}, errors, [&](const fs::path&, const std::string& name) {

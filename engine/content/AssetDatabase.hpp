@@ -45,6 +45,11 @@ class AssetDatabase {
   /// the checker do); off, a partial scene (a test's level filled in by code) still loads.
   void SetFullChecks(bool on) { fullChecks_ = on; }
   bool fullChecks() const { return fullChecks_; }
+  /// Whether a fault that costs the game only one of its parts (a level that cannot be played)
+  /// is a content error too. The checker says so (CheckAll sets it); the game loads the rest
+  /// and refuses that part alone when it is asked for.
+  void SetCheckerMode(bool on) { checkerMode_ = on; }
+  bool checkerMode() const { return checkerMode_; }
 
   /// Forgets every template, asset and setting read so far, so their next use reads the files
   /// again (the game watching its content). The templates forgotten stay alive until the next
@@ -153,6 +158,7 @@ class AssetDatabase {
   std::unique_ptr<json> settings_;  // loaded on first use
   std::unique_ptr<json> retiredSettings_;
   bool fullChecks_ = false;
+  bool checkerMode_ = false;
 };
 
 }  // namespace Engine

@@ -76,8 +76,15 @@ void GameManager::Start() {
     Engine::Log::Warning("Ground Objects Parent is not defined in GameManager component");
   if (!flyObjectsParent) Engine::Log::Warning("Fly Objects Parent is not defined in GameManager component");
   targetsScore.clear();
-  if (!LevelsManager::instance->GetCurrentLevel()) {
+  const LevelsManager::Level* chosen = LevelsManager::instance->GetCurrentLevel();
+  if (!chosen) {
     Engine::Log::Warning("You have not select any level");
+    return;
+  }
+  if (!chosen->playable()) {
+    // Reached without its tile (a script, the next-level button): back to the list.
+    Engine::Log::Error("Level " + std::to_string(chosen->ID) + " cannot be started: " + chosen->faults);
+    if (UIEvents::instance) UIEvents::instance->LoadLevelsScene();
     return;
   }
   Engine::Screen::SetSleepTimeout(Engine::SleepTimeout::NeverSleep);
@@ -306,7 +313,7 @@ void GameManager::NextLevel() {
     UIEvents::instance->LoadLevelsScene();
     return;
   }
-  if (levels[static_cast<size_t>(id)].isLocked) {
+  if (levels[static_cast<size_t>(id)].isLocked || !levels[static_cast<size_t>(id)].playable()) {
     PlaySFX(&AudioSources::lockedSFX);
     return;
   }

@@ -100,6 +100,9 @@ void Level::FindReferences() {
   if (!starOne) starOne = Engine::Ref<Engine::Image>(ChildComponent<Engine::Image>(t, "Stars/StarOne"));
   if (!starTwo) starTwo = Engine::Ref<Engine::Image>(ChildComponent<Engine::Image>(t, "Stars/StarTwo"));
   if (!starThree) starThree = Engine::Ref<Engine::Image>(ChildComponent<Engine::Image>(t, "Stars/StarThree"));
+  if (!unavailableNote)
+    if (Engine::Transform* note = t.Find("Unavailable"))
+      unavailableNote = Engine::Ref<Engine::GameObject>(&note->gameObject());
 }
 
 void Level::ReadNumber() {
@@ -132,6 +135,11 @@ void Level::AddPressListener() {
   // A locked button refuses the press; the screen's authored answer (a sound, a dialog) runs.
   pressable->onRefusedClick.AddListener([self = Engine::Ref<Level>(this)] {
     const Level* level = self.get();
+    if (level && level->isUnavailable) {
+      Engine::Log::Warning("Level " + std::to_string(level->ID) +
+                           " cannot be started (see the content faults above)");
+      return;
+    }
     if (level && level->isLocked && Levels::instance) Levels::instance->onLockedLevelClick.Invoke();
   });
 }
@@ -156,7 +164,9 @@ void Level::ApplyRecord() {
     Levels::lerpToLastReached = false;
   }
   isLocked = record.isLocked;
-  if (isLocked) {
+  if (!record.playable()) {
+    ShowUnavailable();
+  } else if (isLocked) {
     SetLocked();
   } else {
     const Levels& controller = Controller(name);
@@ -164,6 +174,18 @@ void Level::ApplyRecord() {
                                         controller.starOn, controller.starOff);
     SetUnLocked();
   }
+}
+
+void Level::ShowUnavailable() {
+  isUnavailable = true;
+  SetTileLook(true);
+  if (starOne)
+    if (Engine::Transform* stars = starOne->transform().parent()) stars->gameObject().SetActive(false);
+  if (unavailableNote)
+    unavailableNote->SetActive(true);
+  else
+    Engine::Log::Warning(gameObject().name() +
+                         ": no \"Unavailable\" note to show that its level cannot be played");
 }
 
 void Level::SetLocked() { SetTileLook(true); }
@@ -245,9 +267,10 @@ void Level::ShowResources() {
 void Level::SetResourcesActive(bool on) {
   if (button) button->gameObject().SetActive(on);
   if (numberText) numberText->gameObject().SetActive(on);
-  if (starOne) {
+  if (starOne && !isUnavailable) {
     if (Engine::Transform* stars = starOne->transform().parent()) stars->gameObject().SetActive(on);
   }
+  if (unavailableNote && isUnavailable) unavailableNote->SetActive(on);
 }
 
 ENGINE_REGISTER(Level) {
@@ -256,7 +279,9 @@ ENGINE_REGISTER(Level) {
   type.Field("starTwo", &Level::starTwo);
   type.Field("starThree", &Level::starThree);
   type.Field("button", &Level::button);
+  type.Field("unavailableNote", &Level::unavailableNote);
   type.Field("isLocked", &Level::isLocked);
+  type.Field("isUnavailable", &Level::isUnavailable);
   type.Field("ID", &Level::ID);
   type.Field("resourcesVisible", &Level::resourcesVisible);
   type.Method("SetLocked", &Level::SetLocked);

@@ -31,7 +31,12 @@ class Level : public Engine::Component {
   Engine::Ref<Engine::Image> starThree;
   /// The pressable tile (a Button and its Image); child "Button" when not authored.
   Engine::Ref<Engine::Transform> button;
+  /// The note a tile shows when its level cannot be played (inactive otherwise); child
+  /// "Unavailable" when not authored.
+  Engine::Ref<Engine::GameObject> unavailableNote;
   bool isLocked = false;
+  /// Its level cannot be played (a content fault, in the log): the tile is shut and says so.
+  bool isUnavailable = false;
   /// From the object's name; 0 until it has been read.
   int ID = 0;
   bool resourcesVisible = true;
@@ -69,6 +74,7 @@ class Level : public Engine::Component {
   void OnPressed() const;
   void ApplyRecord();
   void SetTileLook(bool locked);
+  void ShowUnavailable();
   void SetNumberLook(bool locked);
   void SetResourcesActive(bool on);
 

@@ -97,6 +97,10 @@ void UIEvents::ShowPlayConfirmDialog(int levelID) {
     Engine::Log::Warning("Level " + std::to_string(levelID) + " is not defined in Levels Manager");
     return;
   }
+  if (const auto& faults = catalogue->levels[static_cast<size_t>(levelID - 1)].faults; !faults.empty()) {
+    Engine::Log::Error("Level " + std::to_string(levelID) + " cannot be started: " + faults);
+    return;
+  }
   LevelsManager::Level::SelectedLevelID = levelID;
   Dialog& dialog = RequireDialog(playConfirmDialog, "PlayConfirmDialog");
   Engine::Transform& root = dialog.transform();

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "engine/content/AssetDatabase.hpp"
+#include "engine/core/Log.hpp"
 #include "engine/core/Runtime.hpp"
 
 namespace {
@@ -29,6 +30,7 @@ struct LevelContent {
       "children": [{"name": "A", "transform": {"position": [0, 0, 0]}},
                    {"name": "B", "transform": {"position": )" +
                                            secondPoint + R"(}}]})");
+    Write("templates/paths/nowhere.json", R"({"name": "Nowhere", "components": [{"type": "Path"}]})");
     Write("templates/paths/dot.json",
           R"({"name": "Dot", "components": [{"type": "Path", "points": [{"ref": "A"}]}],
       "children": [{"name": "A"}]})");
@@ -45,6 +47,7 @@ struct LevelContent {
   std::string Faults(bool full = true) const {
     Engine::Runtime rt(root);
     rt.assets().SetFullChecks(full);
+    rt.assets().SetCheckerMode(full);
     std::string error;
     rt.assets().Template("LevelsManager", &error);
     return error;
@@ -73,13 +76,13 @@ TEST(LevelRules, EachUnplayableLevelIsAFaultAtItsPointer) {
        "/levels/0/starsTimePeriod: expected seconds from 1 to 3600, got 0"},
       {LevelWith(R"(, "starsTimePeriod": -5)"), "/levels/0/starsTimePeriod: expected seconds from 1"},
       {LevelWith(R"(, "lives": 0)"), "/levels/0/lives: expected lives from 1 to 1000, got 0"},
-      {LevelWith("", R"({"count": 0, "pathObject": {"template": "creatures/ant"}})"),
-       "/levels/0/targets/0/count: expected a count from 1 to 10000, got 0"},
-      {LevelWith("", ""), "/levels/0/targets: a level needs at least one target"},
+      {LevelWith("", R"({"count": -1, "pathObject": {"template": "creatures/ant"}})"),
+       "/levels/0/targets/0/count: expected a count from 0 to 10000, got -1"},
       {LevelWith("", kTarget, ""), "/levels/0/paths: a level needs at least one path"},
-      {LevelWith("", kTarget,
-                 R"({"value": {"template": "paths/dot"}, "pathObjects": [{"template": "creatures/ant"}]})"),
-       "/levels/0/paths/0/value: path \"Dot\" has fewer than two way points"},
+      {LevelWith(
+           "", kTarget,
+           R"({"value": {"template": "paths/nowhere"}, "pathObjects": [{"template": "creatures/ant"}]})"),
+       "/levels/0/paths/0/value: path \"Nowhere\" has no way points"},
       {LevelWith("", kTarget,
                  R"({"value": {"template": "plain"}, "pathObjects": [{"template": "creatures/ant"}]})"),
        "/levels/0/paths/0/value: \"Plain\" is not a path template"},
@@ -108,6 +111,29 @@ TEST(LevelRules, EachUnplayableLevelIsAFaultAtItsPointer) {
     const std::string faults = LevelContent(c.level).Faults();
     EXPECT_NE(faults.find("templates/LevelsManager.json: /components/0" + c.fault), std::string::npos)
         << c.level << "\n -> " << faults;
+  }
+}
+
+TEST(LevelRules, PlayableOdditiesAreWarningsNotFaults) {
+  // As the game plays them: a count of 0 is a full counter, no targets a win at the first
+  // squash, one way point a creature that appears and leaves.
+  const struct {
+    std::string level;
+    std::string warning;
+  } cases[] = {
+      {LevelWith("", R"({"count": 0, "pathObject": {"template": "creatures/ant"}})"),
+       "/levels/0/targets/0/count: a count of 0: the counter is full (0/0) from the start"},
+      {LevelWith("", ""), "/levels/0/targets: no targets: the level is won by its first squash"},
+      {LevelWith("", kTarget,
+                 R"({"value": {"template": "paths/dot"}, "pathObjects": [{"template": "creatures/ant"}]})"),
+       "/levels/0/paths/0/value: path \"Dot\" has one way point"},
+  };
+  for (const auto& c : cases) {
+    Engine::LogCapture log;
+    EXPECT_EQ(LevelContent(c.level).Faults(), "") << c.level;
+    EXPECT_TRUE(
+        log.Contains(Engine::LogLevel::Warning, "templates/LevelsManager.json: /components/0" + c.warning))
+        << c.level;
   }
 }
 
