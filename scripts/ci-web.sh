@@ -25,7 +25,9 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 node --test web/serve.test.js
+source scripts/ccache-env.sh
 bash scripts/web.sh --build-only
+ccache_report "web build"
 (cd web && npm ci --no-audit --no-fund --loglevel=error)
 # Bounded: the test's own waits end it well before this.
 CHROMIUM="${CHROMIUM:-$(command -v chromium)}" timeout 1200 node web/browser-test.js build-web/page \
