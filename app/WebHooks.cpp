@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/GameObject.hpp"
 #include "engine/core/Runtime.hpp"
 #include "engine/driver/Driver.hpp"
 #include "engine/platform/Host.hpp"
@@ -14,6 +15,7 @@
 #include "engine/render/Camera.hpp"
 #include "game/play/BotPlayer.hpp"
 #include "game/ui/Dialog.hpp"
+#include "utility/DataManager.hpp"
 #include "utility/LevelsManager.hpp"
 
 namespace {
@@ -112,4 +114,26 @@ extern "C" EMSCRIPTEN_KEEPALIVE int swatfall_page_bot(int level, double seconds)
     return 0;
   }
   return 1;
+}
+
+// The vibration setting, as the settings screen's toggle reads and writes it (saved at once).
+extern "C" EMSCRIPTEN_KEEPALIVE int swatfall_page_vibration(int set) {
+  if (set == 0 || set == 1) Swatfall::Utility::DataManager::SaveVibrationStatus(set == 1);
+  return Swatfall::Utility::DataManager::GetVibrationStatus() ? 1 : 0;
+}
+
+// Where the picture is drawn inside the canvas's drawing buffer, as JSON {x, y, w, h, width,
+// height}: a filled screen has the picture over all of it.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* swatfall_page_viewport() {
+  static std::string out;
+  SDL_Renderer* renderer = SDL_GetRenderer(SDL_GetWindowFromID(1));
+  SDL_Rect vp{};
+  int w = 0, h = 0;
+  if (renderer) {
+    SDL_RenderGetViewport(renderer, &vp);
+    SDL_GetRendererOutputSize(renderer, &w, &h);
+  }
+  out =
+      nlohmann::json{{"x", vp.x}, {"y", vp.y}, {"w", vp.w}, {"h", vp.h}, {"width", w}, {"height", h}}.dump();
+  return out.c_str();
 }

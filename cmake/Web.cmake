@@ -80,7 +80,7 @@ function(swatfall_web_page target)
   file(WRITE "${_library_funcs}" "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
   file(GLOB_RECURSE _content CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/content/*")
   set_target_properties(${target} PROPERTIES OUTPUT_NAME index SUFFIX ".html"
-    LINK_DEPENDS "${_web}/shell.html;${_web}/page.js;${_font_files};${_content}")
+    LINK_DEPENDS "${_web}/shell.html;${_web}/page.js;${_web}/sw.js;${CMAKE_SOURCE_DIR}/web/make-page.js;${_font_files};${_content}")
   target_link_options(${target} PRIVATE
     -sALLOW_MEMORY_GROWTH=1
     # A whole level in play stays within 32 MiB (the music streams); more grows the memory.
@@ -95,6 +95,12 @@ function(swatfall_web_page target)
     "SHELL:--pre-js ${_web}/page.js"
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content@/content"
     "SHELL:--preload-file ${_fonts}@/usr/share/fonts/truetype/dejavu")
+  # The served page (build-web/page): hashed names, manifest, icons, service worker, twins.
+  find_program(SWATFALL_NODE node REQUIRED)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND "${SWATFALL_NODE}" "${CMAKE_SOURCE_DIR}/web/make-page.js" "${CMAKE_BINARY_DIR}"
+            "${CMAKE_SOURCE_DIR}/content/sprites" "${_web}/sw.js" "${CMAKE_BINARY_DIR}/page"
+    VERBATIM)
 endfunction()
 
 # After the top-level file has made the target and found the libraries.

@@ -7,14 +7,16 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh --sanitize
+source scripts/ccache-env.sh
 build=build-sanitize
-jobs=$(nproc)
+jobs=${JOBS:-$(nproc)}
 seconds=${FUZZ_SECONDS:-30}
 
 CC=clang-14 CXX=clang++-14 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" -DSWATFALL_SANITIZE=ON -DSWATFALL_WERROR=ON \
   -DSWATFALL_FUZZ=ON -DSWATFALL_BENCH=OFF >/dev/null
 cmake --build "$build" -j "$jobs"
+ccache_report "clang sanitizer build"
 
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

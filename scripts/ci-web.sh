@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# CI: builds the web page and plays it in headless Chromium (web/browser-test.js): first frame,
-# PLAY by touch, the level list, level 1 by the bot, stars kept across a reload, and figures for
-# level 30, size and memory (build-web/figures.json). `--docs` also refreshes docs/web_*.png.
+# CI: tries the page server (web/serve.test.js), builds the web page and plays it in headless
+# Chromium (web/browser-test.js): install and offline play, loading and error screens, two tabs,
+# phone shapes, level 1 by the bot, and figures for the download, the start against a floor page
+# and level 30 (build-web/figures.json). `--docs` also refreshes docs/web_*.png.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -23,7 +24,11 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get "${apt_opts[@]}" install -y --no-install-recommends "${missing[@]}"
 fi
 
+node --test web/serve.test.js
+source scripts/ccache-env.sh
 bash scripts/web.sh --build-only
+ccache_report "web build"
 (cd web && npm ci --no-audit --no-fund --loglevel=error)
-CHROMIUM="${CHROMIUM:-$(command -v chromium)}" node web/browser-test.js build-web \
+# Bounded: the test's own waits end it well before this.
+CHROMIUM="${CHROMIUM:-$(command -v chromium)}" timeout 1200 node web/browser-test.js build-web/page \
   --figures build-web/figures.json "${docs[@]}"

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Builds the release (preset "release"), installs it stripped into build-release/stage and makes
-# the Debian package build-release/swatfall_<version>_<arch>.deb. Prints the sizes.
+# the Debian package build-release/swatfall_<version>_<arch>.deb (xz). Prints the sizes in MiB.
 #   --try   also installs the package on this machine (apt-get, so its dependencies come too),
 #           plays a level with the bot and draws a frame under Xvfb from /usr/bin/swatfall, then
 #           removes the package again. Needs root.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=${JOBS:-$(nproc)}
+source scripts/ccache-env.sh
 cmake --preset release >/dev/null
 cmake --build --preset release -j "$jobs"
 rm -rf build-release/stage
@@ -15,9 +16,10 @@ cmake --install build-release --strip --prefix "$PWD/build-release/stage" >/dev/
 deb=$(ls build-release/swatfall_*.deb)
 exe=$(stat -c %s build-release/stage/bin/swatfall)
 content=$(du -sb build-release/stage/share/swatfall/content | cut -f1)
-printf 'executable %.2f MB, content %.2f MB, together %.2f MB; package %s %.2f MB\n' \
+printf 'executable %.2f MiB, content %.2f MiB, together %.2f MiB; package %s %.2f MiB (%s bytes)\n' \
   "$(echo "$exe / 1048576" | bc -l)" "$(echo "$content / 1048576" | bc -l)" \
-  "$(echo "($exe + $content) / 1048576" | bc -l)" "$deb" "$(echo "$(stat -c %s "$deb") / 1048576" | bc -l)"
+  "$(echo "($exe + $content) / 1048576" | bc -l)" "$deb" "$(echo "$(stat -c %s "$deb") / 1048576" | bc -l)" \
+  "$(stat -c %s "$deb")"
 [ "${1:-}" = "--try" ] || exit 0
 
 sudo=""

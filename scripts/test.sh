@@ -3,9 +3,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-jobs=$(nproc)
+source scripts/ccache-env.sh
+jobs=${JOBS:-$(nproc)}
 # Warnings are errors here, as in CI; the clang preset does the same with clang.
 cmake --preset default -DSWATFALL_WERROR=ON
 cmake --build --preset default -j "$jobs"
+ccache_report "GCC build"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 ctest --preset default -j "$jobs"

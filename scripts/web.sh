@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds Swatfall as a web page (WebAssembly, in build-web/) and serves it on
+# Builds Swatfall as a web page (WebAssembly, served from build-web/page/) and serves it on
 # http://127.0.0.1:8080/. Installs what it needs first (scripts/web-deps.sh).
 #   --lan         also serve on the local network and print the address to open on a phone
 #   --port N      serve on port N
@@ -28,6 +28,13 @@ while [ $# -gt 0 ]; do
 done
 
 prefix="$(bash scripts/web-deps.sh | tail -n1)"
+# The page's icons are drawn from the game's SVG art at build time (web/make-page.js).
+if ! command -v rsvg-convert >/dev/null; then
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  $sudo apt-get -o DPkg::Lock::Timeout=600 -q update
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=600 -q install -y --no-install-recommends librsvg2-bin
+fi
 cores="$(nproc)"
 jobs="${SWATFALL_JOBS:-$((cores < 6 ? cores : 6))}"
 # emcc's JavaScript optimiser needs acorn, which Debian keeps in its own node module folder.
@@ -40,7 +47,7 @@ if [ -f "$cache" ] && ! grep -qxF "SWATFALL_WEB_DEPS:PATH=$prefix" "$cache"; the
 fi
 emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release -DSWATFALL_WEB_DEPS="$prefix" >/dev/null
 cmake --build build-web -j "$jobs"
-echo "web.sh: the page is in build-web/ (index.html, index.js, index.wasm, index.data)"
+echo "web.sh: the page is in build-web/page/ (index.html, hashed index.*.js/.wasm/.data, sw.js, manifest, icons)"
 
 [ "$serve" -eq 1 ] || exit 0
-exec node web/serve.js build-web --port "$port" "${lan[@]}"
+exec node web/serve.js build-web/page --port "$port" "${lan[@]}"

@@ -1,77 +1,101 @@
 #!/usr/bin/env node
-// Plays the web build in headless Chromium as a phone player would: waits for the first frame,
-// touches PLAY, sees the level list, lets the built-in bot play level 1, reloads the page and
-// checks that the stars were kept. Then measures level 30 and the page's size and memory.
+// Plays the web page in headless Chromium as a phone player would, and measures it.
+//   - a first visit (loading screen, bytes moved), installability, the service worker, a repeat
+//     visit and a reload with the server gone;
+//   - PLAY by touch, level 1 by the built-in bot, stars kept across a reload;
+//   - two tabs: the second waits, takes over, and no sequence of tabs loses the win;
+//   - storage blocked (the in-game message), a failed download (Retry), every phone shape,
+//     the back key and "Yes, leave" after a reload;
+//   - level 30's frame work and gaps at pixel ratio 1 and 3, and the start against a floor page
+//     that fetches the same files, compiles the wasm and clears a WebGL canvas.
 //
-// Usage: node web/browser-test.js BUILD-FOLDER [--docs FOLDER] [--figures FILE]
-// Screenshots of Main, the level list and a level in play go to --docs; the figures, as JSON,
-// to --figures. CHROMIUM names the browser (default /usr/bin/chromium). Exit status 0 on pass.
+// Usage: node web/browser-test.js PAGE-FOLDER [--docs FOLDER] [--figures FILE] [--measure-only]
+// PAGE-FOLDER is build-web/page. --measure-only takes just the figures of level 30 and the start
+// (to compare builds). Screenshots go to --docs; the figures, as JSON, to --figures.
+// CHROMIUM names the browser (default /usr/bin/chromium). Exit status 0 on pass.
 'use strict';
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const zlib = require('zlib');
 const puppeteer = require('puppeteer-core');
 const { serve } = require('./serve');
 
 const PHONE = { width: 540, height: 960, deviceScaleFactor: 1, isMobile: true, hasTouch: true };
-const TALL_PHONE = { width: 412, height: 892, deviceScaleFactor: 1, isMobile: true, hasTouch: true };
+const PHONE_HIGH_DPI = { ...PHONE, width: 360, height: 640, deviceScaleFactor: 3 };
+const TALL_PHONE = { width: 412, height: 915, deviceScaleFactor: 1, isMobile: true, hasTouch: true };
+const LANDSCAPE_PHONE = { width: 844, height: 390, deviceScaleFactor: 1, isMobile: true, hasTouch: true, isLandscape: true };
 const DESKTOP = { width: 1280, height: 800, deviceScaleFactor: 1, isMobile: false, hasTouch: false };
+// Every wait is bounded; the whole test stays within a few minutes.
+const START_MS = 60000;
 
 function parseArgs(argv) {
-  const out = { build: null, docs: null, figures: null };
+  const out = { build: null, docs: null, figures: null, measureOnly: false };
   for (let i = 0; i < argv.length; i++) {
     if (argv[i] === '--docs') out.docs = argv[++i];
+    else if (argv[i] === '--measure-only') out.measureOnly = true;
     else if (argv[i] === '--figures') out.figures = argv[++i];
     else out.build = argv[i];
   }
-  if (!out.build || !fs.existsSync(path.join(out.build, 'index.html'))) {
-    console.error('usage: node web/browser-test.js BUILD-FOLDER [--docs FOLDER] [--figures FILE]');
+  if (!out.build || !fs.existsSync(path.join(out.build, 'build.json'))) {
+    console.error('usage: node web/browser-test.js PAGE-FOLDER (build-web/page) [--docs FOLDER] [--figures FILE]');
     process.exit(2);
   }
   return out;
 }
 
-function step(text) {
-  console.log(`browser-test: ${text}`);
-}
-
+const step = (text) => console.log(`browser-test: ${text}`);
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+const round = (v, digits = 2) => Number(v.toFixed(digits));
 function median(list) {
   if (list.length === 0) return 0;
   const s = [...list].sort((a, b) => a - b);
   return s[Math.floor(s.length / 2)];
 }
-
-const round = (v, digits = 2) => Number(v.toFixed(digits));
+function expect(ok, what) {
+  if (!ok) throw new Error(what);
+}
 
 // The page's own state, through the hooks of page.js and app/WebHooks.cpp.
 const pageState = (page) =>
   page.evaluate(() => {
-    // Between loads (a viewport change of touch or mobile reloads the page) there is no game.
-    if (typeof Module === 'undefined' || !Module.swatfallPage) return { frames: 0, scene: '' };
+    const screen = window.swatfallScreens ? swatfallScreens.current() : null;
+    const kind = screen === 'problem' ? document.getElementById('problem').dataset.kind : '';
+    const text = screen === 'problem' ? document.getElementById('problem-title').textContent : '';
+    if (typeof Module === 'undefined' || !Module.swatfallPage) return { frames: 0, scene: '', screen, kind, text };
     const p = Module.swatfallPage;
+    const live = Module.calledRun && p.storeState !== 'yielded';
     return {
       frames: p.frames,
-      scene: Module.calledRun ? Module.ccall('swatfall_page_scene', 'string', [], []) : '',
+      scene: live ? Module.ccall('swatfall_page_scene', 'string', [], []) : '',
       audio: p.audioState(),
       saves: p.saves,
       saveErrors: p.saveErrors,
       persisting: p.persisting,
+      store: p.storeState,
       bot: p.botReport,
+      screen,
+      kind,
+      text,
     };
   });
 
 // Page errors end the test at once instead of at the next timeout.
 const pageErrors = [];
+const consoleLines = [];
 
 async function waitFor(page, what, test, timeoutMs) {
   const end = Date.now() + timeoutMs;
   let last;
   while (Date.now() < end) {
     if (pageErrors.length) throw new Error(pageErrors.join('\n'));
-    last = await pageState(page);
-    if (test(last)) return last;
-    await new Promise((r) => setTimeout(r, 100));
+    try {
+      last = await pageState(page);
+      if (test(last)) return last;
+    } catch (e) {
+      // A navigation in progress destroys the context; ask again.
+      if (!/context|navigat|Target closed/i.test(e.message)) throw e;
+    }
+    await sleep(100);
   }
   throw new Error(`timed out after ${timeoutMs / 1000} s waiting for ${what}; page: ${JSON.stringify(last)}`);
 }
@@ -81,30 +105,18 @@ async function waitForDialog(page, name, shown, timeoutMs) {
   let state;
   while (Date.now() < end) {
     state = await page.evaluate((n) => Module.ccall('swatfall_page_dialog', 'number', ['string'], [n]), name);
-    // An inactive dialog (not found among active objects) is not shown either.
     if ((state === 1) === shown) return;
-    await new Promise((r) => setTimeout(r, 100));
+    await sleep(100);
   }
   throw new Error(`dialog "${name}" was ${shown ? 'not shown' : 'still shown'} after ${timeoutMs / 1000} s`);
 }
 
-// The canvas takes the size the page gives it (CSS pixels), and the engine follows.
-async function waitForCanvas(page, width, height) {
-  const end = Date.now() + 10000;
-  let size;
-  while (Date.now() < end) {
-    size = await page.evaluate(() => {
-      const r = Module.canvas.getBoundingClientRect();
-      return { w: Math.round(r.width), h: Math.round(r.height), pw: Module.canvas.width, ph: Module.canvas.height };
-    });
-    if (Math.abs(size.w - width) <= 1 && Math.abs(size.h - height) <= 1 && size.pw === size.w && size.ph === size.h) return;
-    await new Promise((r) => setTimeout(r, 100));
-  }
-  throw new Error(`the canvas is ${JSON.stringify(size)}, not ${width}x${height}`);
-}
+const stars = (page, level) => page.evaluate((l) => Module.ccall('swatfall_page_stars', 'number', ['number'], [l]), level);
+const vibration = (page, set) => page.evaluate((s) => Module.ccall('swatfall_page_vibration', 'number', ['number'], [s]), set);
+const locate = (page, name) =>
+  page.evaluate((n) => JSON.parse(Module.ccall('swatfall_page_locate', 'string', ['string'], [n])), name);
 
-// A touch (not a mouse click) on the centre of a named object of the game, found through the
-// page hook, at the place the page shows it.
+// A touch (not a mouse click) on the centre of a named object of the game, where the page shows it.
 async function touch(page, name) {
   const point = await page.evaluate((n) => {
     const at = JSON.parse(Module.ccall('swatfall_page_locate', 'string', ['string'], [n]));
@@ -118,7 +130,7 @@ async function touch(page, name) {
 
 async function firstFrame(page, url) {
   await page.goto(url, { waitUntil: 'load' });
-  await waitFor(page, 'the first frame', (s) => s.frames > 0, 60000);
+  await waitFor(page, 'the first frame', (s) => s.frames > 0, START_MS);
   return page.evaluate(() => Module.swatfallPage.firstFrameAt);
 }
 
@@ -129,22 +141,370 @@ async function screenshot(page, docs, name) {
   step(`screenshot ${path.join(docs, name)}`);
 }
 
-function downloadSize(build) {
-  const files = ['index.wasm', 'index.js', 'index.data', 'index.html'];
-  let raw = 0;
-  let gzip = 0;
-  for (const f of files) {
-    const bytes = fs.readFileSync(path.join(build, f));
-    raw += bytes.length;
-    gzip += zlib.gzipSync(bytes, { level: 9 }).length;
+function watch(page) {
+  page.on('pageerror', (e) => pageErrors.push(`page error: ${e.stack || e.message}`));
+  page.on('console', (m) => consoleLines.push(`${m.type()}: ${m.text()}`));
+  return page;
+}
+
+// The server, counting every byte it sends (headers included), service worker fetches too.
+async function startServer(folder, port = 0) {
+  const server = await serve(folder, { port });
+  const sockets = new Set();
+  let closedBytes = 0;
+  server.on('connection', (s) => {
+    sockets.add(s);
+    s.on('close', () => {
+      closedBytes += s.bytesWritten;
+      sockets.delete(s);
+    });
+  });
+  server.bytesSent = () => closedBytes + [...sockets].reduce((n, s) => n + s.bytesWritten, 0);
+  server.stop = () =>
+    new Promise((r) => {
+      server.closeAllConnections();
+      server.close(r);
+    });
+  return server;
+}
+
+// Waits until the service worker is active and has kept every file of this version.
+async function offlineReady(page) {
+  await page.waitForFunction(
+    async () => {
+      const reg = await navigator.serviceWorker.getRegistration();
+      if (!reg || !reg.active || reg.installing || reg.waiting) return false;
+      const keys = await caches.keys();
+      const build = swatfallBuild.files;
+      for (const k of keys) {
+        const c = await caches.open(k);
+        if ((await c.match(build.wasm.name)) && (await c.match(build.data.name)) && (await c.match('index.html'))) return true;
+      }
+      return false;
+    },
+    { timeout: 30000, polling: 200 },
+  );
+}
+
+// Main takes touches once its opening has settled.
+async function settle(page) {
+  await sleep(1500);
+}
+
+async function playLevel1(page, docs) {
+  await settle(page);
+  await touch(page, 'PlayButton');
+  let s = await waitFor(page, 'the level list after touching PLAY', (st) => st.scene === 'Levels', 20000);
+  // Sound may only start on a touch; the touch on PLAY was one.
+  expect(s.audio === 'running', `sound is "${s.audio}" after the first touch, not running`);
+  await sleep(1500);
+  await screenshot(page, docs, 'web_levels.png');
+  const started = await page.evaluate(() => Module.swatfallPage.bot(1, 0));
+  expect(started, `the bot did not start: ${JSON.stringify((await pageState(page)).bot)}`);
+  await waitFor(page, 'level 1 in play', (st) => st.scene === 'Game' || st.bot, 30000);
+  await sleep(4500);
+  await screenshot(page, docs, 'web_play.png');
+  s = await waitFor(page, 'the bot to finish level 1', (st) => st.bot, 240000);
+  expect(!s.bot.error && s.bot.result === 'won' && s.bot.stars >= 1, `the bot did not win level 1: ${JSON.stringify(s.bot)}`);
+  s = await waitFor(page, 'the save to reach the browser storage', (st) => st.saves > 0 && !st.persisting, 10000);
+  expect(s.saveErrors === 0, `${s.saveErrors} saves failed to reach the browser storage`);
+  return s.bot.stars;
+}
+
+// Opens, reloads and closes tabs of one browser profile; every tab that plays sees the win.
+async function twoTabs(context, url, won) {
+  const a = watch(await context.newPage());
+  await a.setViewport(PHONE);
+  await firstFrame(a, url);
+  expect((await pageState(a)).store === 'owner', 'the first tab does not own the store');
+  const b = watch(await context.newPage());
+  await b.setViewport(PHONE);
+  await b.goto(url, { waitUntil: 'load' });
+  let s = await waitFor(b, 'the second tab to say Swatfall is open elsewhere', (st) => st.kind === 'elsewhere', START_MS);
+  expect(s.frames === 0 && s.store === 'waiting', `the second tab started anyway: ${JSON.stringify(s)}`);
+  step(`a second tab says "${s.text}"`);
+
+  // A wins level 1 with B open; B takes over and reads the win.
+  await a.bringToFront();
+  await a.evaluate(() => Module.swatfallPage.bot(1, 0));
+  s = await waitFor(a, 'the bot to finish level 1 in tab A', (st) => st.bot, 240000);
+  expect(s.bot.result === 'won', `tab A did not win level 1: ${JSON.stringify(s.bot)}`);
+  const aStars = s.bot.stars;
+  await waitFor(a, 'tab A to save', (st) => st.saves > 0 && !st.persisting, 10000);
+  await b.bringToFront();
+  await b.click('#problem-button');
+  await waitFor(b, 'tab B to take over', (st) => st.frames > 0 && st.store === 'owner', START_MS);
+  s = await waitFor(a, 'tab A to hand over', (st) => st.store === 'yielded' && st.kind === 'elsewhere', 10000);
+  expect((await stars(b, 1)) === aStars, `tab B sees ${await stars(b, 1)} stars for level 1, not ${aStars}`);
+  const vib = 1 - (await vibration(b, -1));
+  await vibration(b, vib);
+  await waitFor(b, 'tab B to save', (st) => st.saves > 0 && !st.persisting, 10000);
+
+  // A third tab waits; when B closes it plays, with the win and the setting.
+  const c = watch(await context.newPage());
+  await c.setViewport(PHONE);
+  await c.goto(url, { waitUntil: 'load' });
+  await waitFor(c, 'tab C to wait', (st) => st.kind === 'elsewhere', START_MS);
+  await b.close();
+  await waitFor(c, 'tab C to start once B closed', (st) => st.frames > 0 && st.store === 'owner', START_MS);
+  expect((await stars(c, 1)) === aStars && (await vibration(c, -1)) === vib,
+    `tab C sees ${await stars(c, 1)} stars and vibration ${await vibration(c, -1)}, not ${aStars} and ${vib}`);
+
+  // A, reloaded, waits for C; it asks to take over itself ("Play here" on the handed-over tab).
+  await a.bringToFront();
+  await a.click('#problem-button');
+  await waitFor(a, 'tab A to take over again', (st) => st.frames > 0 && st.store === 'owner', START_MS);
+  await waitFor(c, 'tab C to hand over', (st) => st.store === 'yielded', 10000);
+  expect((await stars(a, 1)) === aStars && (await vibration(a, -1)) === vib, 'tab A lost the win or the setting');
+  await c.close();
+  await a.reload({ waitUntil: 'load' });
+  await waitFor(a, 'tab A after a reload', (st) => st.frames > 0 && st.store === 'owner', START_MS);
+  expect((await stars(a, 1)) === Math.max(aStars, won), 'the win is gone after the tabs closed');
+  await a.close();
+  step(`two tabs: the second waited and took over; after reloads and closes level 1 still has ${aStars} stars`);
+}
+
+// A phone freezes a tab in the background: it cannot hand over, so after a while the new tab
+// takes the store, and the frozen one stops writing when it wakes.
+async function frozenOwner(context, url, won) {
+  const a = watch(await context.newPage());
+  await a.setViewport(PHONE);
+  await firstFrame(a, url);
+  expect((await pageState(a)).store === 'owner', 'tab A does not own the store');
+  const cdp = await a.createCDPSession();
+  await cdp.send('Page.setWebLifecycleState', { state: 'frozen' });
+  const b = watch(await context.newPage());
+  await b.setViewport(PHONE);
+  await b.goto(url, { waitUntil: 'load' });
+  await waitFor(b, 'tab B to wait', (st) => st.kind === 'elsewhere', START_MS);
+  await b.click('#problem-button');
+  await waitFor(b, 'tab B to take the store from the frozen tab', (st) => st.frames > 0 && st.store === 'owner', 20000);
+  expect((await stars(b, 1)) === won, `tab B sees ${await stars(b, 1)} stars, not ${won}`);
+  await cdp.send('Page.setWebLifecycleState', { state: 'active' });
+  await waitFor(a, 'the woken tab to stop writing', (st) => st.store === 'yielded' && st.kind === 'elsewhere', 10000);
+  await a.close();
+  await b.close();
+  step('a frozen tab lost the store to a new one after a wait, and stopped writing when it woke');
+}
+
+async function storageBlocked(context, url, docs) {
+  const page = watch(await context.newPage());
+  await page.setViewport(PHONE);
+  // As a browser that refuses this site its storage does.
+  await page.evaluateOnNewDocument(() => {
+    IDBFactory.prototype.open = function () {
+      throw new DOMException('The user denied permission to access the database.', 'SecurityError');
+    };
+  });
+  await firstFrame(page, url);
+  const end = Date.now() + 10000;
+  let at = null;
+  while (!at && Date.now() < end) {
+    at = await locate(page, 'StoreNotice/Strip');
+    if (!at) await sleep(100);
   }
-  return { rawMB: round(raw / 1e6), gzipMB: round(gzip / 1e6) };
+  expect(at, 'storage is blocked and the game says nothing');
+  await settle(page);
+  await screenshot(page, docs, 'web_save_trouble.png');
+  // Play goes on.
+  await touch(page, 'PlayButton');
+  await waitFor(page, 'the level list with storage blocked', (st) => st.scene === 'Levels', 20000);
+  await page.close();
+  step('storage blocked: the game says progress cannot be kept, and plays on');
+}
+
+async function failedDownload(context, url) {
+  const page = watch(await context.newPage());
+  await page.setViewport(PHONE);
+  await page.setRequestInterception(true);
+  let fail = true;
+  page.on('request', (r) => {
+    if (fail && r.url().endsWith('.wasm')) r.abort('connectionreset');
+    else r.continue();
+  });
+  await page.goto(url, { waitUntil: 'load' });
+  let s = await waitFor(page, 'the download error', (st) => st.kind === 'download', 20000);
+  const button = await page.$eval('#problem-button', (b) => b.textContent);
+  expect(button === 'Retry', `the download error offers "${button}", not Retry`);
+  step(`a failed download says "${s.text}" with Retry`);
+  fail = false;
+  await page.click('#problem-button');
+  s = await waitFor(page, 'the game after Retry', (st) => st.frames > 0, START_MS);
+  await page.close();
+  step('Retry downloaded the game and it started');
+}
+
+async function shapes(page, url, docs) {
+  const viewport = () => page.evaluate(() => JSON.parse(Module.ccall('swatfall_page_viewport', 'string', [], [])));
+  // A tall phone is filled edge to edge, and its touches land.
+  await page.setViewport(TALL_PHONE);
+  await waitFor(page, 'the page on a tall phone', (st) => st.frames > 0 && st.scene === 'Main', START_MS);
+  const end = Date.now() + 10000;
+  let vp;
+  do {
+    vp = await viewport();
+    if (vp.w === TALL_PHONE.width && vp.h === TALL_PHONE.height && vp.y === 0) break;
+    await sleep(100);
+  } while (Date.now() < end);
+  expect(vp.x === 0 && vp.y === 0 && vp.w === TALL_PHONE.width && vp.h === TALL_PHONE.height,
+    `a tall phone draws ${JSON.stringify(vp)}, not all of ${TALL_PHONE.width}x${TALL_PHONE.height}`);
+  await settle(page);
+  await screenshot(page, docs, 'web_tall_phone.png');
+  await touch(page, 'PlayButton');
+  await waitFor(page, 'the level list after PLAY on a tall phone', (st) => st.scene === 'Levels', 20000);
+  await page.evaluate(() => history.back());
+  await waitFor(page, 'Main again', (st) => st.scene === 'Main', 20000);
+
+  // A phone held sideways is asked to turn upright, and the game rests.
+  await page.setViewport(LANDSCAPE_PHONE);
+  await page.waitForFunction(() => document.getElementById('rotate').classList.contains('shown'), { timeout: 10000 });
+  await sleep(800);
+  await screenshot(page, docs, 'web_landscape_phone.png');
+  await page.setViewport(PHONE);
+  await page.waitForFunction(() => !document.getElementById('rotate').classList.contains('shown'), { timeout: 10000 });
+
+  // A desktop window gets a 9:16 picture in its middle (touch emulation changes reload).
+  await page.setViewport(DESKTOP);
+  await waitFor(page, 'the page on a desktop', (st) => st.frames > 0, START_MS);
+  const box = await page.evaluate(() => {
+    const r = Module.canvas.getBoundingClientRect();
+    return { w: Math.round(r.width), h: Math.round(r.height) };
+  });
+  expect(box.h === DESKTOP.height && box.w === Math.floor((DESKTOP.height * 9) / 16), `a desktop window shows ${JSON.stringify(box)}`);
+  await page.setViewport(PHONE);
+  await waitFor(page, 'the page on a phone again', (st) => st.frames > 0, START_MS);
+  step('a tall phone is filled and its touches land; a sideways phone is asked to turn; a desktop is 9:16');
+}
+
+async function leaveAfterReload(page, url) {
+  await page.goto('about:blank');
+  await firstFrame(page, url);
+  await page.touchscreen.tap(PHONE.width / 2, PHONE.height * 0.45);
+  await sleep(300);
+  await page.reload({ waitUntil: 'load' });
+  await waitFor(page, 'the page after a reload', (st) => st.frames > 0 && st.scene === 'Main', START_MS);
+  await settle(page);
+  await page.touchscreen.tap(PHONE.width / 2, PHONE.height * 0.45);
+  await waitForDialog(page, 'ExitConfirmDialog', false, 10000);
+  // Back opens the exit question; No keeps the game; back and Yes leave it.
+  await page.evaluate(() => history.back());
+  await waitForDialog(page, 'ExitConfirmDialog', true, 10000);
+  await sleep(800);
+  await touch(page, 'ExitConfirmDialog/NoButton');
+  await waitForDialog(page, 'ExitConfirmDialog', false, 10000);
+  expect((await pageState(page)).scene === 'Main', 'back and No left Main');
+  await page.evaluate(() => history.back());
+  await waitForDialog(page, 'ExitConfirmDialog', true, 10000);
+  await sleep(800);
+  await touch(page, 'ExitConfirmDialog/YesButton');
+  const end = Date.now() + 10000;
+  while (page.url() !== 'about:blank' && Date.now() < end) await sleep(100);
+  expect(page.url() === 'about:blank', `"Yes, leave" after a reload stayed on ${page.url()}`);
+  step('after a reload, back and No stay; back and "Yes, leave" go back to the page before');
+}
+
+async function level30(page, viewport) {
+  await page.setViewport(viewport);
+  await waitFor(page, 'the page', (st) => st.frames > 0 && st.scene === 'Main', START_MS);
+  await page.evaluate(() => Module.swatfallPage.bot(30, 20));
+  await waitFor(page, 'level 30 in play', (st) => st.scene === 'Game' || st.bot, 30000);
+  await sleep(1000);
+  await page.evaluate(() => Module.swatfallPage.resetFigures());
+  const s = await waitFor(page, 'the bot to end level 30', (st) => st.bot, 120000);
+  expect(!s.bot.error, `the bot could not play level 30: ${s.bot.error}`);
+  const f = await page.evaluate(() => ({ work: Module.swatfallPage.frameWork, gaps: Module.swatfallPage.frameGaps, w: Module.canvas.width, h: Module.canvas.height }));
+  return {
+    pixelRatio: viewport.deviceScaleFactor,
+    drawingBuffer: `${f.w}x${f.h}`,
+    frames: f.work.length,
+    workMedianMs: round(median(f.work)),
+    workP99Ms: round([...f.work].sort((x, y) => x - y)[Math.floor(f.work.length * 0.99)] || 0),
+    workWorstMs: round(Math.max(...f.work)),
+    gapMedianMs: round(median(f.gaps)),
+    gapWorstMs: round(Math.max(...f.gaps)),
+  };
+}
+
+// The floor: the same files fetched, the wasm compiled and a WebGL canvas cleared and shown.
+const FLOOR_HTML = `<!doctype html><meta charset="utf-8"><canvas id="c" width="540" height="960"></canvas><script>
+var b = BUILD;
+Promise.all([
+  WebAssembly.compileStreaming(fetch(b.files.wasm.name)),
+  fetch(b.files.data.name).then(function (r) { return r.arrayBuffer(); }),
+  fetch(b.files.js.name).then(function (r) { return r.text(); }),
+]).then(function () {
+  var gl = document.getElementById('c').getContext('webgl2') || document.getElementById('c').getContext('webgl');
+  gl.clearColor(0.2, 0.4, 0.3, 1); gl.clear(gl.COLOR_BUFFER_BIT);
+  requestAnimationFrame(function () { window.floorFrameAt = performance.now(); });
+});
+</script>`;
+
+async function startAgainstFloor(browser, build, runs) {
+  // The floor page beside the same files (hard links: the server serves regular files only).
+  const folder = fs.mkdtempSync(path.join(path.dirname(path.resolve(build)), '.floor-'));
+  const info = JSON.parse(fs.readFileSync(path.join(build, 'build.json')));
+  for (const f of fs.readdirSync(build)) fs.linkSync(path.join(build, f), path.join(folder, f));
+  fs.writeFileSync(path.join(folder, 'floor.html'), FLOOR_HTML.replace('BUILD', JSON.stringify({ files: info.files })));
+  const server = await startServer(folder);
+  const base = `http://127.0.0.1:${server.address().port}/`;
+  const game = [];
+  const floor = [];
+  const marks = [];
+  try {
+    for (let i = 0; i < runs; i++) {
+      for (const which of ['floor', 'game']) {
+        // A fresh profile each time: nothing cached, no service worker.
+        const context = await browser.createBrowserContext();
+        const page = watch(await context.newPage());
+        await page.setViewport(PHONE);
+        if (which === 'floor') {
+          await page.goto(base + 'floor.html', { waitUntil: 'load' });
+          await page.waitForFunction(() => window.floorFrameAt > 0, { timeout: START_MS });
+          floor.push(await page.evaluate(() => window.floorFrameAt));
+        } else {
+          game.push(await firstFrame(page, base));
+          marks.push(await page.evaluate(() => ({ downloaded: window.swatfallDownloadedAt, ...Module.swatfallPage.marks, firstFrame: Module.swatfallPage.firstFrameAt })));
+        }
+        await context.close();
+      }
+    }
+  } finally {
+    await server.stop();
+    fs.rmSync(folder, { recursive: true, force: true });
+  }
+  const g = median(game);
+  const f = median(floor);
+  // Where the game's start goes (medians, ms after navigation): files downloaded and compiled,
+  // the engine's script run, the store read, the engine up with its first scene, the first frame.
+  const at = {};
+  for (const k of Object.keys(marks[0] || {})) at[k] = round(median(marks.map((m) => m[k] || 0)), 0);
+  return { runs, gameMs: round(g, 0), floorMs: round(f, 0), ratio: round(g / f), gameAllMs: game.map((v) => round(v, 0)), floorAllMs: floor.map((v) => round(v, 0)), gameMarksMs: at };
+}
+
+// Level 30 at pixel ratio 1 and 3, memory, and the start against the floor.
+async function measure(browser, context, url, args, figures) {
+  const main = watch(await context.newPage());
+  await main.setViewport(PHONE);
+  await firstFrame(main, url);
+  figures.level30 = [await level30(main, PHONE)];
+  await main.setViewport(PHONE_HIGH_DPI);
+  await main.reload({ waitUntil: 'load' });
+  figures.level30.push(await level30(main, PHONE_HIGH_DPI));
+  figures.level30Note = 'bot on level 30, 20 s of game time after 1 s settling; work = engine frame time, gap = time between animation frames';
+  const metrics = await main.metrics();
+  const heap = await main.evaluate(() => (typeof HEAP8 !== 'undefined' ? HEAP8.length : 0));
+  figures.memory = { jsHeapMB: round(metrics.JSHeapTotalSize / 1e6), wasmMemoryMB: round(heap / 1e6) };
+  await main.close();
+  figures.start = await startAgainstFloor(browser, args.build, 3);
+  step(`navigation to first frame ${figures.start.gameMs} ms, floor ${figures.start.floorMs} ms: ${figures.start.ratio}x`);
 }
 
 async function main() {
   const args = parseArgs(process.argv.slice(2));
-  const server = await serve(args.build, { port: 0 });
-  const url = `http://127.0.0.1:${server.address().port}/`;
+  const info = JSON.parse(fs.readFileSync(path.join(args.build, 'build.json')));
+  let server = await startServer(args.build);
+  const port = server.address().port;
+  const url = `http://127.0.0.1:${port}/`;
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'swatfall-chromium-'));
   const flags = [
     '--use-angle=swiftshader',
@@ -161,111 +521,108 @@ async function main() {
     headless: true,
     userDataDir: profile,
     args: flags,
+    protocolTimeout: 120000,
   });
-  const errors = [];
-  const consoleLines = [];
-  const figures = {};
+  const figures = { version: info.version };
   try {
-    const page = await browser.newPage();
-    page.on('pageerror', (e) => pageErrors.push(`page error: ${e.stack || e.message}`));
-    page.on('console', (m) => {
-      consoleLines.push(`${m.type()}: ${m.text()}`);
-      if (m.type() === 'error') errors.push(`console error: ${m.text()}`);
-    });
+    const context = browser.defaultBrowserContext();
+    if (args.measureOnly) {
+      await measure(browser, context, url, args, figures);
+      console.log(JSON.stringify(figures));
+      if (args.figures) fs.writeFileSync(args.figures, JSON.stringify(figures, null, 2) + '\n');
+      return;
+    }
+    const page = watch(await context.newPage());
     await page.setViewport(PHONE);
+    const cdp = await page.createCDPSession();
 
-    figures.firstFrameMs = round(await firstFrame(page, url), 0);
-    step(`first frame ${figures.firstFrameMs} ms after navigation`);
+    // First visit, on a slow phone line: the loading screen shows its bar with the bytes.
+    await cdp.send('Network.enable');
+    await cdp.send('Network.emulateNetworkConditions', { offline: false, latency: 40, downloadThroughput: 500000, uploadThroughput: 250000 });
+    let sent = server.bytesSent();
+    await page.goto(url, { waitUntil: 'load' });
+    await page.waitForFunction(() => /Downloading [0-9.]+ of [0-9.]+ MB/.test(document.getElementById('loading-text').textContent) && parseFloat(document.getElementById('loading-bar').style.width) > 5, { timeout: 20000 });
+    await screenshot(page, args.docs, 'web_loading.png');
+    const loadingText = await page.$eval('#loading-text', (e) => e.textContent);
+    await cdp.send('Network.emulateNetworkConditions', { offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+    await waitFor(page, 'the first frame', (st) => st.frames > 0, START_MS);
+    step(`the loading screen said "${loadingText}"`);
     let s = await pageState(page);
-    if (s.scene !== 'Main') throw new Error(`the page opened on "${s.scene}", not Main`);
-    await new Promise((r) => setTimeout(r, 1500));
+    expect(s.scene === 'Main', `the page opened on "${s.scene}", not Main`);
+    await offlineReady(page);
+    figures.firstVisitBytes = server.bytesSent() - sent;
+    step(`first visit: ${figures.firstVisitBytes} bytes, service worker active with the page's files`);
+    await sleep(1000);
     await screenshot(page, args.docs, 'web_main.png');
 
-    await touch(page, 'PlayButton');
-    s = await waitFor(page, 'the level list after touching PLAY', (st) => st.scene === 'Levels', 20000);
-    // Sound may only start on a touch; the touch on PLAY was one.
-    if (s.audio !== 'running') throw new Error(`sound is "${s.audio}" after the first touch, not running`);
-    await new Promise((r) => setTimeout(r, 1500));
-    await screenshot(page, args.docs, 'web_levels.png');
+    // Installable: Chromium's own checks pass, the manifest has both icon sizes.
+    const install = await cdp.send('Page.getInstallabilityErrors');
+    expect(install.installabilityErrors.length === 0, `not installable: ${JSON.stringify(install.installabilityErrors)}`);
+    const manifest = await cdp.send('Page.getAppManifest');
+    const icons = JSON.parse(manifest.data).icons.map((i) => `${i.sizes} ${i.purpose || 'any'}`);
+    for (const want of ['192x192 any', '512x512 any', '512x512 maskable']) expect(icons.includes(want), `the manifest lacks a ${want} icon`);
+    step(`installable (icons ${icons.join(', ')})`);
 
-    const started = await page.evaluate(() => Module.swatfallPage.bot(1, 0));
-    if (!started) throw new Error(`the bot did not start: ${JSON.stringify((await pageState(page)).bot)}`);
-    await waitFor(page, 'level 1 in play', (st) => st.scene === 'Game' || st.bot, 30000);
-    // The first creatures are on their way by then.
-    await new Promise((r) => setTimeout(r, 4500));
-    await screenshot(page, args.docs, 'web_play.png');
-    s = await waitFor(page, 'the bot to finish level 1', (st) => st.bot, 240000);
-    if (s.bot.error || s.bot.result !== 'won' || !(s.bot.stars >= 1))
-      throw new Error(`the bot did not win level 1: ${JSON.stringify(s.bot)}`);
-    const stars = s.bot.stars;
-    step(`level 1 won with ${stars} stars`);
-    s = await waitFor(page, 'the save to reach the browser storage', (st) => st.saves > 0 && !st.persisting, 10000);
-    if (s.saveErrors > 0) throw new Error(`${s.saveErrors} saves failed to reach the browser storage`);
-
+    // A repeat visit moves almost nothing; a reload with the server gone still plays.
+    sent = server.bytesSent();
     await firstFrame(page, url);
-    const kept = await page.evaluate(() => Module.ccall('swatfall_page_stars', 'number', ['number'], [1]));
-    if (kept !== stars) throw new Error(`after a reload level 1 has ${kept} stars, not the ${stars} won`);
+    await sleep(1500);
+    figures.repeatVisitBytes = server.bytesSent() - sent;
+    expect((await pageState(page)).scene === 'Main', 'a repeat visit did not reach Main');
+    step(`repeat visit: ${figures.repeatVisitBytes} bytes`);
+    await server.stop();
+    await firstFrame(page, url);
+    expect((await pageState(page)).scene === 'Main', 'a reload without the server did not reach Main');
+    step('a reload with the server gone reaches Main');
+    server = await startServer(args.build, port);
+
+    const won = await playLevel1(page, args.docs);
+    step(`level 1 won with ${won} stars`);
+    await firstFrame(page, url);
+    const kept = await stars(page, 1);
+    expect(kept === won, `after a reload level 1 has ${kept} stars, not the ${won} won`);
     step(`after a reload level 1 still has ${kept} stars`);
+    figures.storage = await page.evaluate(async () => {
+      const e = await navigator.storage.estimate();
+      const store = Object.keys(FS.lookupPath('/persist/swatfall').node.contents).map((n) => {
+        const node = FS.lookupPath('/persist/swatfall/' + n).node;
+        return [n, node.usedBytes || 0];
+      });
+      return { usageBytes: e.usage, usageDetails: e.usageDetails, persisted: await navigator.storage.persisted(), storeFiles: Object.fromEntries(store) };
+    });
+    step(`stored after a level: ${JSON.stringify(figures.storage)}`);
+    await page.close();
 
-    // The browser's back navigation is the back key: on Main it asks whether to leave. (The
-    // page may only hold the back navigation once it has been touched.)
-    await page.touchscreen.tap(PHONE.width / 2, PHONE.height * 0.45);
-    await waitForDialog(page, 'ExitConfirmDialog', false, 10000);
-    await page.evaluate(() => history.back());
-    await waitForDialog(page, 'ExitConfirmDialog', true, 10000);
-    await new Promise((r) => setTimeout(r, 1000));
-    await touch(page, 'ExitConfirmDialog/NoButton');
-    await waitForDialog(page, 'ExitConfirmDialog', false, 10000);
-    s = await pageState(page);
-    if (s.scene !== 'Main') throw new Error(`back and No left Main for "${s.scene}"`);
-    step('browser back opened the exit dialog, No closed it');
+    await twoTabs(context, url, won);
+    await frozenOwner(context, url, won);
+    const other = await browser.createBrowserContext();
+    await storageBlocked(other, url, args.docs);
+    await other.close();
+    // Fresh, without a service worker that would answer from its cache.
+    const fresh = await browser.createBrowserContext();
+    await failedDownload(fresh, url);
+    await fresh.close();
 
-    // A tall phone is filled edge to edge and touches land where they are shown; a desktop
-    // window gets a 9:16 picture in its middle.
-    await page.setViewport(TALL_PHONE);
-    await waitForCanvas(page, TALL_PHONE.width, TALL_PHONE.height);
-    await touch(page, 'PlayButton');
-    await waitFor(page, 'the level list after PLAY on a tall phone', (st) => st.scene === 'Levels', 20000);
-    // Touch and mobile emulation changes reload the page.
-    await page.setViewport(DESKTOP);
-    await waitFor(page, 'the page on a desktop', (st) => st.frames > 0, 60000);
-    await waitForCanvas(page, Math.floor((DESKTOP.height * 9) / 16), DESKTOP.height);
-    await page.setViewport(PHONE);
-    await waitFor(page, 'the page on a phone again', (st) => st.frames > 0, 60000);
-    step('a tall phone is filled and its touches land; a desktop window is letterboxed 9:16');
+    const main = watch(await context.newPage());
+    await main.setViewport(PHONE);
+    await firstFrame(main, url);
+    await shapes(main, url, args.docs);
+    await leaveAfterReload(main, url);
+    await main.close();
+    await measure(browser, context, url, args, figures);
+    figures.files = info.files;
 
-    // Level 30, played by the bot for 20 s of game time: the engine's work a frame and the
-    // gaps between frames.
-    await page.evaluate(() => Module.swatfallPage.bot(30, 20));
-    await waitFor(page, 'level 30 in play', (st) => st.scene === 'Game' || st.bot, 30000);
-    await new Promise((r) => setTimeout(r, 1000));
-    await page.evaluate(() => Module.swatfallPage.resetFigures());
-    s = await waitFor(page, 'the bot to end level 30', (st) => st.bot, 120000);
-    if (s.bot.error) throw new Error(`the bot could not play level 30: ${s.bot.error}`);
-    const frames = await page.evaluate(() => ({ work: Module.swatfallPage.frameWork, gaps: Module.swatfallPage.frameGaps }));
-    figures.level30 = {
-      frames: frames.work.length,
-      workMedianMs: round(median(frames.work)),
-      workWorstMs: round(Math.max(...frames.work)),
-      gapMedianMs: round(median(frames.gaps)),
-      gapWorstMs: round(Math.max(...frames.gaps)),
-    };
-    const metrics = await page.metrics();
-    const heap = await page.evaluate(() => (typeof HEAP8 !== 'undefined' ? HEAP8.length : Module.HEAP8 ? Module.HEAP8.length : 0));
-    figures.memory = { jsHeapMB: round(metrics.JSHeapTotalSize / 1e6), wasmMemoryMB: round(heap / 1e6) };
-    figures.download = downloadSize(args.build);
-
-    if (errors.length || pageErrors.length) throw new Error([...pageErrors, ...errors].join('\n'));
+    const errors = consoleLines.filter((l) => l.startsWith('error:') && !/ERR_CONNECTION|ERR_INTERNET|Failed to load resource|SecurityError|connectionreset|ERR_FAILED/.test(l));
+    if (pageErrors.length || errors.length) throw new Error([...pageErrors, ...errors].join('\n'));
     console.log(JSON.stringify(figures));
     if (args.figures) fs.writeFileSync(args.figures, JSON.stringify(figures, null, 2) + '\n');
     step('passed');
   } catch (e) {
-    // What the page said last is usually why.
-    for (const line of consoleLines.slice(-80)) console.error(`  page ${line}`);
+    for (const line of consoleLines.slice(-60)) console.error(`  page ${line}`);
     throw e;
   } finally {
     await browser.close();
-    server.close();
+    await server.stop();
     fs.rmSync(profile, { recursive: true, force: true });
   }
 }

@@ -109,7 +109,7 @@ AudioClip::~AudioClip() {
 }
 
 std::filesystem::path AudioClip::DefaultCacheFolder() {
-  const std::filesystem::path& data = Application::persistentDataPath();
+  const std::filesystem::path data = Application::cacheDataPath();
   return data.empty() ? std::filesystem::path() : data / "sounds";
 }
 

@@ -192,6 +192,14 @@ void Application::SetDataPaths(std::filesystem::path persistent, std::filesystem
   State().content = std::move(content);
 }
 
+std::filesystem::path Application::cacheDataPath() {
+#ifdef __EMSCRIPTEN__
+  return {};
+#else
+  return State().persistent;
+#endif
+}
+
 std::filesystem::path Application::DefaultDataFolder() {
 #if defined(__ANDROID__)
   if (const char* internal = SDL_AndroidGetInternalStoragePath()) return internal;

@@ -26,6 +26,11 @@ class Application {
   static const std::filesystem::path& persistentDataPath();
   static const std::filesystem::path& dataPath();
   static void SetDataPaths(std::filesystem::path persistent, std::filesystem::path content);
+  /// Where files that can be made again (rasters, sounds) are kept: the persistent folder in a
+  /// program; empty in a page, whose lasting storage holds the player's data only (caches there
+  /// would be read back whole at every start and could take the progress with them when the
+  /// browser evicts them). Empty means no cache on disk.
+  static std::filesystem::path cacheDataPath();
   /// $XDG_DATA_HOME/swatfall when that is an absolute path, else ~/.local/share/swatfall
   /// (the app's internal storage on Android). Empty if no home folder can be found.
   static std::filesystem::path DefaultDataFolder();

@@ -95,7 +95,7 @@ bool DrawnByAncestor(const Renderer& r) {
   if (r.drawsOnItsOwn()) return false;
   for (const GameObject* g = r.gameObject().parent(); g; g = g->parent())
     for (const auto& c : g->components())
-      if (auto* a = dynamic_cast<const Renderer*>(c.get()); a && a->enabled() && a->drawsChildRenderers())
+      if (const Renderer* a = ComponentAs<Renderer>(c.get()); a && a->enabled() && a->drawsChildRenderers())
         return true;
   return false;
 }

@@ -55,7 +55,11 @@ Vector2 Window::outputSize() const {
 }
 
 void Window::UpdateLayout() {
-  const Rect vp = Graphics::LetterboxRect(outputSize(), kAspect);
+  // A screen taller than 9:16 is filled: the camera sees more height there (Camera::HalfHeightFor).
+  // A wider one gets bars at its sides.
+  const Vector2 out = outputSize();
+  const float aspect = out.y > 0.0f ? std::min(kAspect, out.x / out.y) : kAspect;
+  const Rect vp = Graphics::LetterboxRect(out, aspect);
   if (graphics_ && graphics_->viewport() != vp) graphics_->SetViewport(vp);
   viewport_ = vp;
   Screen::SetSize(static_cast<int>(vp.width), static_cast<int>(vp.height));

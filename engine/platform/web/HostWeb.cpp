@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <emscripten.h>
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "engine/platform/Host.hpp"
 #include "engine/platform/Log.hpp"
 #include "engine/platform/PlayerPrefs.hpp"
+#include "engine/platform/StoreNotice.hpp"
 
 namespace Engine::Host {
 
@@ -40,6 +42,8 @@ void RunOneFrame(void*) {
 
 void RunFrames(std::function<bool()> frame) {
   Page().frame = std::move(frame);
+  // The engine is up and its first scene loaded (a start-up figure for tests).
+  EM_ASM({ Module.swatfallPage.marks.frames = performance.now(); });
   // 0: at the browser's animation frame rate. true: main() unwinds here and the page goes on.
   emscripten_set_main_loop_arg(RunOneFrame, nullptr, 0, true);
 }
@@ -90,6 +94,18 @@ EMSCRIPTEN_KEEPALIVE void swatfall_page_resized(int width, int height) {
       return;
     }
   }
+}
+
+// The browser would not keep a save (storage blocked, full or gone): the player is told once.
+EMSCRIPTEN_KEEPALIVE void swatfall_page_save_failed(const char* why) {
+  Engine::Log::Error(std::string("Page: ") + why);
+  Engine::StoreNotice::Report("this browser does not keep it (its storage is blocked or full)");
+}
+
+// Another tab takes the store over: what is not saved yet is saved now (page.js then waits for
+// the write to reach the browser's storage before letting go).
+EMSCRIPTEN_KEEPALIVE void swatfall_page_flush() {
+  if (Engine::PrefsStore* store = Engine::PlayerPrefs::store(); store && store->dirty()) store->Save();
 }
 
 // The browser's back navigation is the back key, the same key event a desktop's Escape makes.

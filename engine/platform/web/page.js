@@ -1,10 +1,15 @@
-// The page side of the engine's host (HostWeb.cpp): lasting storage, the tab's visibility, the
-// browser's back navigation, links, the sound unlock, the canvas layout, and frame figures that
-// tests read. Runs before the engine starts.
+// The page side of the engine's host (HostWeb.cpp): lasting storage and its one writer, the
+// tab's visibility, the browser's back navigation, links, the sound unlock, the canvas layout,
+// and frame figures that tests read. Runs before the engine starts; the screens it shows
+// (swatfallScreens) are the loader's, in shell.html.
 (function () {
   'use strict';
   // The preference store's folder lives below this mount point (Application::DefaultDataFolder).
   var STORE_ROOT = '/persist';
+  // Only the tab holding this lock writes the store; others wait, or ask for it (handOver).
+  var STORE_LOCK = 'swatfall-store';
+  var CHANNEL = 'swatfall-store';
+  var STEAL_AFTER_MS = 5000;
 
   var guarded = false;
   var leaving = false;
@@ -18,10 +23,15 @@
     // Frame work in ms (engine time) and gaps between frames in ms, newest last.
     frameWork: [],
     frameGaps: [],
+    // When the engine's script ran, its store was read and its frames began (ms after navigation).
+    marks: { script: performance.now() },
     saves: 0,
     saveErrors: 0,
     left: '',
     botReport: null,
+    // 'waiting' (another tab writes the store), 'owner', 'yielded' (handed to another tab), or
+    // 'unlocked' (a browser without the Web Locks API: this tab writes, as in older builds).
+    storeState: 'waiting',
 
     frameDone: function (ms) {
       var now = performance.now();
@@ -30,6 +40,8 @@
         // The engine's window exists now: give it the canvas's size.
         windowReady = true;
         layout();
+        if (window.swatfallScreens) swatfallScreens.hide();
+        registerOffline();
       } else {
         push(page.frameGaps, now - page.lastFrameAt);
       }
@@ -44,9 +56,11 @@
     },
 
     // IndexedDB writes are asynchronous: one at a time, and a save during one is written after.
+    // A tab that gave the store to another never writes it again.
     persisting: false,
     persistAgain: false,
     persist: function () {
+      if (page.storeState !== 'owner' && page.storeState !== 'unlocked') return;
       if (page.persisting) {
         page.persistAgain = true;
         return;
@@ -56,25 +70,28 @@
         page.persisting = false;
         if (err) {
           page.saveErrors++;
-          console.error('swatfall: cannot keep the saved game in the browser storage: ' + err);
+          saveFailed('cannot write the saved game to the browser storage: ' + err);
         } else {
           page.saves++;
         }
         if (page.persistAgain) {
           page.persistAgain = false;
           page.persist();
+        } else {
+          flushed();
         }
       });
     },
 
     leave: function () {
       // A tab that a script opened can close itself; otherwise go back to where the player came
-      // from (past our own back-key entry). With no page before this one, the game stays.
+      // from, past every entry this page made (also those from before a reload). With no page
+      // before this one, the game stays.
       try {
         window.close();
       } catch (e) {}
       setTimeout(function () {
-        var steps = guarded ? 2 : 1;
+        var steps = ourDepth() + 1;
         if (history.length > steps) {
           leaving = true;
           page.left = 'back';
@@ -126,16 +143,28 @@
 
   // One extra history entry, so the browser's back navigation stays on the page and reaches
   // the game as its back key. Browsers honour it only after the player has touched the page.
+  // Each entry of ours records how many of ours lie below it: a reload lands on one of them,
+  // and leaving must pass them all.
+  function ourDepth() {
+    var st = history.state;
+    return st && typeof st.swatfallDepth === 'number' ? st.swatfallDepth : 0;
+  }
+  // A reload on our back-key entry makes it this page's base: the entries below stay ours.
+  var baseDepth = ourDepth();
+  try {
+    history.replaceState({ swatfall: 'base', swatfallDepth: baseDepth }, '');
+  } catch (e) {}
+
   function guard() {
     if (guarded || leaving) return;
-    history.pushState({ swatfall: 'back-key' }, '');
+    history.pushState({ swatfall: 'back-key', swatfallDepth: baseDepth + 1 }, '');
     guarded = true;
   }
 
   window.addEventListener('popstate', function () {
     if (!guarded || leaving) return;
     guarded = false;
-    if (Module.calledRun) Module._swatfall_page_back();
+    if (Module.calledRun && page.storeState !== 'yielded') Module._swatfall_page_back();
     guard();
   });
 
@@ -167,14 +196,16 @@
 
   document.addEventListener('visibilitychange', function () {
     var hidden = document.visibilityState === 'hidden';
-    if (Module.calledRun) Module._swatfall_page_visibility(hidden ? 1 : 0);
+    if (Module.calledRun) Module._swatfall_page_visibility(hidden || sideways ? 1 : 0);
     var ctx = audioContext();
     if (hidden && ctx && ctx.state === 'running') ctx.suspend();
     if (!hidden) resumeAudio();
   });
 
-  // A phone in portrait is filled edge to edge; elsewhere the picture is a 9:16 box in the
-  // middle of the window. The engine letterboxes inside whatever size the canvas has.
+  // A window as tall as 9:16 or taller is filled edge to edge (the engine shows more height);
+  // a wider one gets a 9:16 picture in its middle. A phone held sideways would get a postage
+  // stamp: it is asked to turn upright instead, and the game rests meanwhile.
+  var sideways = false;
   function layout() {
     var canvas = Module.canvas;
     if (!canvas) return;
@@ -182,26 +213,178 @@
     var h = window.innerHeight;
     var cw = w;
     var ch = h;
-    if (!isPhone() || w > h) {
+    if (w * 16 > h * 9) {
       ch = Math.min(h, Math.floor((w * 16) / 9));
       cw = Math.floor((ch * 9) / 16);
     }
     canvas.style.width = cw + 'px';
     canvas.style.height = ch + 'px';
+    var turn = isPhone() && w > h;
+    document.getElementById('rotate').classList.toggle('shown', turn);
+    if (turn !== sideways) {
+      sideways = turn;
+      if (Module.calledRun) Module._swatfall_page_visibility(turn || document.hidden ? 1 : 0);
+    }
     if (windowReady) Module._swatfall_page_resized(cw, ch);
   }
   window.addEventListener('resize', layout);
   // Sized before the engine starts, so nothing shows at the canvas's default size.
   layout();
 
+  // Told once in the game (StoreNotice); the console gets every failure.
+  var saveTroubleTold = false;
+  function saveFailed(why) {
+    console.warn('swatfall: ' + why);
+    if (saveTroubleTold || !Module.calledRun) {
+      page.pendingTrouble = page.pendingTrouble || why;
+      return;
+    }
+    saveTroubleTold = true;
+    Module.ccall('swatfall_page_save_failed', null, ['string'], [why]);
+  }
+
+  // --- One writer for the store --------------------------------------------------------------
+  // The tab that holds the lock reads the store at start and writes it; a second tab shows that
+  // Swatfall is open elsewhere and offers to play here. Its button asks the owner to hand over:
+  // the owner saves, waits for the write to land, stops and lets go; the lock passes, and the
+  // new owner reads the store afresh before its game starts. A closed tab lets go by itself.
+  var releaseLock = null;
+  var flushWaiters = [];
+  function flushed() {
+    var waiting = flushWaiters;
+    flushWaiters = [];
+    waiting.forEach(function (f) { f(); });
+  }
+  function whenFlushed(done) {
+    if (Module.calledRun) Module._swatfall_page_flush();
+    if (!page.persisting) return done();
+    flushWaiters.push(done);
+  }
+  var channel = typeof BroadcastChannel === 'function' ? new BroadcastChannel(CHANNEL) : null;
+  if (channel) {
+    channel.onmessage = function (event) {
+      if (!event.data || event.data.type !== 'hand-over' || page.storeState !== 'owner' || !releaseLock) return;
+      whenFlushed(function () {
+        var release = releaseLock;
+        releaseLock = null;
+        stopWriting();
+        release();
+      });
+    };
+  }
+
+  // This tab no longer writes the store: it rests and offers to take it back.
+  function stopWriting() {
+    page.storeState = 'yielded';
+    try {
+      Module.pauseMainLoop();
+    } catch (e) {}
+    showElsewhere('Swatfall is playing in another tab', 'Your progress went with it. Play here to bring it back.',
+      function () {
+        // A fresh start reads the store as the other tab leaves it.
+        try {
+          sessionStorage.setItem('swatfall-take-over', '1');
+        } catch (e) {}
+        location.reload();
+      });
+  }
+
+  // A lock taken from this tab (the other one stole it, below) ends its writing at once.
+  function lockLost(e) {
+    if (page.storeState === 'owner') stopWriting();
+    else if (e && e.name !== 'AbortError') console.warn('swatfall: store lock: ' + e);
+  }
+  page.handOver = function () {
+    if (channel) channel.postMessage({ type: 'hand-over' });
+  };
+
+  function showElsewhere(title, text, action) {
+    if (!window.swatfallScreens) return;
+    swatfallScreens.problem('elsewhere', title, text, 'Play here', action);
+  }
+
+  function readStore(done) {
+    FS.syncfs(true, function (err) {
+      if (err) saveFailed('cannot read the saved game from the browser storage: ' + err);
+      done();
+    });
+  }
+
+  function takeStore(ready) {
+    if (!navigator.locks || !navigator.locks.request) {
+      page.storeState = 'unlocked';
+      return readStore(ready);
+    }
+    var started = false;
+    var took = false;
+    function owned() {
+      // A second grant in one page is a stale place in the queue (after a steal): let it go.
+      if (took) return Promise.resolve();
+      took = true;
+      return new Promise(function (resolve) {
+        releaseLock = resolve;
+        page.storeState = 'owner';
+        if (window.swatfallScreens && swatfallScreens.current() === 'problem') swatfallScreens.show('loading');
+        readStore(function () {
+          if (!started) {
+            started = true;
+            ready();
+          }
+        });
+      });
+    }
+    var askFirst = false;
+    try {
+      askFirst = sessionStorage.getItem('swatfall-take-over') === '1';
+      sessionStorage.removeItem('swatfall-take-over');
+    } catch (e) {}
+    navigator.locks.request(STORE_LOCK, { ifAvailable: true }, function (lock) {
+      if (lock) return owned();
+      // Another tab has it: wait in line (a closed tab lets go), and offer to take it now.
+      navigator.locks.request(STORE_LOCK, owned).catch(lockLost);
+      function takeOver() {
+        page.handOver();
+        if (window.swatfallScreens) swatfallScreens.show('loading');
+        document.getElementById('loading-text').textContent = 'Taking over from the other tab…';
+        // A tab the phone froze in the background cannot answer: take the lock from it. Its
+        // last save has landed by then; it stops writing when it wakes (lockLost).
+        setTimeout(function () {
+          if (page.storeState === 'waiting') navigator.locks.request(STORE_LOCK, { steal: true }, owned).catch(lockLost);
+        }, STEAL_AFTER_MS);
+      }
+      if (askFirst) takeOver();
+      else showElsewhere('Swatfall is open in another tab', 'Only one tab can keep your progress at a time.', takeOver);
+    }).catch(function (e) {
+      if (e && e.name === 'AbortError') return lockLost(e);
+      console.warn('swatfall: no store lock: ' + e);
+      page.storeState = 'unlocked';
+      readStore(ready);
+    });
+  }
+
+  // Installs the page and keeps its files for play without a network (sw.js); asks the browser
+  // to keep the store when it runs short of space.
+  function registerOffline() {
+    if (navigator.storage && navigator.storage.persist)
+      navigator.storage.persist().then(function (kept) { page.storageKept = kept; }, function () {});
+    if ('serviceWorker' in navigator)
+      navigator.serviceWorker.register('sw.js', { updateViaCache: 'none' }).catch(function (e) {
+        console.warn('swatfall: no offline play: ' + e);
+      });
+  }
+
   Module.preRun = Module.preRun || [];
   Module.preRun.push(function () {
     FS.mkdir(STORE_ROOT);
     FS.mount(IDBFS, {}, STORE_ROOT);
     addRunDependency('swatfall-store');
-    FS.syncfs(true, function (err) {
-      if (err) console.error('swatfall: cannot read the saved game from the browser storage: ' + err);
+    takeStore(function () {
+      page.marks.storeRead = performance.now();
       removeRunDependency('swatfall-store');
     });
+  });
+  Module.postRun = Module.postRun || [];
+  Module.postRun.push(function () {
+    if (page.pendingTrouble) saveFailed(page.pendingTrouble);
   });
 })();

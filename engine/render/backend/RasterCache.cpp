@@ -21,7 +21,7 @@ RasterCache::RasterCache(std::filesystem::path folder)
     : files_(std::move(folder), kKind, FileCache::Limits{256, kMaxBytes}) {}
 
 std::filesystem::path RasterCache::DefaultFolder() {
-  const std::filesystem::path& data = Application::persistentDataPath();
+  const std::filesystem::path data = Application::cacheDataPath();
   return data.empty() ? std::filesystem::path() : data / "rasters";
 }
 

@@ -102,10 +102,10 @@ TEST_F(WindowScene, OpensPortraitAndLetterboxesResizes) {
   window->PumpEvents(input);
   EXPECT_EQ(g->viewport(), (Rect{230, 0, 540, 960}));
   EXPECT_EQ(Screen::width(), 540);
-  SDL_SetWindowSize(window->sdlWindow(), 540, 1200);  // taller: bars top and bottom
+  SDL_SetWindowSize(window->sdlWindow(), 540, 1200);  // taller: filled, the camera sees more height
   window->PumpEvents(input);
-  EXPECT_EQ(g->viewport(), (Rect{0, 120, 540, 960}));
-  EXPECT_EQ(Screen::height(), 960);
+  EXPECT_EQ(g->viewport(), (Rect{0, 0, 540, 1200}));
+  EXPECT_EQ(Screen::height(), 1200);
   window->AttachGraphics(nullptr);
 }
 
@@ -170,18 +170,18 @@ TEST_F(WindowScene, KeysQuitMinimiseAndBackground) {
   EXPECT_TRUE(Application::quitRequested());
 }
 
-// A phone taller than 9:16, as the frame loop sees it: the renderer is attached, so SDL itself
+// A window wider than 9:16, as the frame loop sees it: the renderer is attached, so SDL itself
 // remaps every finger across the drawn (letterboxed) area before the window reads it.
-class TallWindow : public WindowScene {
+class WideWindow : public WindowScene {
  protected:
-  TallWindow() { options.height = 1200; }
+  WideWindow() { options.width = 1000; }
   void SetUp() override {
     WindowScene::SetUp();
     std::string error;
     graphics = Graphics::CreateForWindow(window->sdlWindow(), false, &error);
     ASSERT_TRUE(graphics) << error;
     window->AttachGraphics(graphics.get());
-    ASSERT_EQ(graphics->viewport(), (Rect{0, 120, 540, 960}));
+    ASSERT_EQ(graphics->viewport(), (Rect{230, 0, 540, 960}));
   }
   void TearDown() override {
     window->AttachGraphics(nullptr);
@@ -196,16 +196,16 @@ class TallWindow : public WindowScene {
   std::unique_ptr<Graphics> graphics;
 };
 
-TEST_F(TallWindow, FingersThroughSdlsQueueLandUnderTheFinger) {
+TEST_F(WideWindow, FingersThroughSdlsQueueLandUnderTheFinger) {
   // (window fraction x, y) -> screen point of the 540 x 960 picture (y up).
   struct Case {
     float x, y;
     Vector2 screen;
   } cases[] = {
-      {0.5f, 0.25f, {270, 780}},  // 300 px down the window: 180 px into the picture
+      {0.3f, 0.25f, {70, 720}},   // 300 px across the window: 70 px into the picture
       {0.5f, 0.5f, {270, 480}},   // centre
-      {0.25f, 0.8f, {135, 120}},  // 960 px down the window: the picture's lowest eighth
-      {0.5f, 0.05f, {270, 960}},  // in the bar above the picture: clamped to its top edge
+      {0.75f, 0.8f, {520, 192}},  // 750 px across: near the picture's right edge
+      {0.1f, 0.5f, {0, 480}},     // in the bar left of the picture: clamped to its left edge
   };
   for (const Case& c : cases) {
     PushFinger(SDL_FINGERDOWN, c.x, c.y);
@@ -219,36 +219,36 @@ TEST_F(TallWindow, FingersThroughSdlsQueueLandUnderTheFinger) {
   }
 }
 
-TEST_F(TallWindow, AFingerPressesTheButtonUnderIt) {
+TEST_F(WideWindow, AFingerPressesTheButtonUnderIt) {
   Runtime rt{SWATFALL_TEST_DATA "/content"};
-  rt.NewScene("Tall");
+  rt.NewScene("Wide");
   GameObject& cam = rt.CreateObject("Main Camera");
   cam.SetTag("MainCamera");
   cam.AddComponent<Camera>();
   GameObject& canvas = rt.CreateObject("Canvas", nullptr, true);
   canvas.AddComponent<Canvas>();
   UiInputSystem::Install(rt);
-  // Two full-width rows near the top of the 1080 x 1920 canvas: a finger a quarter of the way
-  // down the window is on "Upper"; mapped twice it would land on "Lower".
+  // Two full-height columns near the left of the 1080 x 1920 canvas: a finger 30% across the
+  // window is on "Inner"; mapped twice it would land on "Edge".
   std::string clicked;
-  auto row = [&](const char* name, float bottom) {
+  auto column = [&](const char* name, float left) {
     GameObject& go = rt.CreateObject(name, &canvas, true);
     auto& r = static_cast<RectTransform&>(go.transform());
     r.SetAnchorMin({0, 0}), r.SetAnchorMax({0, 0}), r.SetPivot({0, 0});
-    r.SetAnchoredPosition({0, bottom});
-    r.SetSizeDelta({1080, 100});
+    r.SetAnchoredPosition({left, 0});
+    r.SetSizeDelta({80, 1920});
     go.AddComponent<Image>();
     go.AddComponent<Button>().onClick.AddListener([&clicked, name] { clicked += name; });
   };
-  row("Upper", 1510);  // canvas y 1510..1610 holds 780 screen px (1560)
-  row("Lower", 1660);  // holds 855 screen px (1710)
-  PushFinger(SDL_FINGERDOWN, 0.5f, 0.25f);
+  column("Edge", 0);     // canvas x 0..80: where a finger mapped twice ends, clamped
+  column("Inner", 100);  // canvas x 100..180 holds 70 screen px (140)
+  PushFinger(SDL_FINGERDOWN, 0.3f, 0.5f);
   window->PumpEvents(rt.input());
   rt.Frame(1.0 / 60.0);
-  PushFinger(SDL_FINGERUP, 0.5f, 0.25f);
+  PushFinger(SDL_FINGERUP, 0.3f, 0.5f);
   window->PumpEvents(rt.input());
   rt.Frame(1.0 / 60.0);
-  EXPECT_EQ(clicked, "Upper");
+  EXPECT_EQ(clicked, "Inner");
 }
 
 }  // namespace
