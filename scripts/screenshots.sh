@@ -75,7 +75,7 @@ key|game_no_lives_dialog|--level 5|$play, ${call}"ShowNoLivesDialog"}, {"wait": 
 |game_renew_dialog|--level 5|$play, $bang, $bang, $bang, {"tap": "Canvas/BoosterBar/Bang"}, {"wait": 1}
 |game_reward_countdown|--level 5|$play, $bang, $bang, $bang, {"tap": "Canvas/BoosterBar/Bang"}, {"wait": 0.5}, {"tap": "Canvas/RenewBoosterDialog/NoButton"}, {"wait": 2}
 |game_win_dialog|--level 1|$win
-|game_win_dialog_last_level|--level 30|$win
+|game_win_dialog_last_level|--level 45|$win
 LIST
 }
 

@@ -8,6 +8,7 @@
 #include "engine/core/Runtime.hpp"
 #include "engine/platform/Application.hpp"
 #include "engine/platform/Log.hpp"
+#include "engine/render/SpriteAsset.hpp"
 #include "utility/CommonUtil.hpp"
 #include "utility/DataManager.hpp"
 #include "utility/LevelRules.hpp"
@@ -112,7 +113,8 @@ ENGINE_REGISTER(LevelsManager) {
       .Field("starsNumber", &Level::starsNumber)
       .Field("score", &Level::score)
       .Field("starsTimePeriod", &Level::starsTimePeriod)
-      .Field("lives", &Level::lives);
+      .Field("lives", &Level::lives)
+      .Field("floor", &Level::floor);
   type.Field("levels", &LevelsManager::levels);
   type.Field("testMode", &LevelsManager::testMode);
   type.Method("Init", &LevelsManager::Init);

@@ -3,11 +3,16 @@
 // each. One catalogue lives for the whole run (it survives scene loads); it reads the stored
 // progress once, when it is created, and from then on the win and the game reset update the
 // records in memory and in the store side by side.
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/Component.hpp"
 #include "engine/core/Object.hpp"
+
+namespace Engine {
+class Sprite;
+}
 
 namespace Swatfall::Utility {
 
@@ -53,6 +58,8 @@ class LevelsManager : public Engine::Component {
     int score = 0;
     int starsTimePeriod = 30;  // seconds per star period; a level lasts four periods
     int lives = 3;
+    /// The floor the level is played on; absent, the play screen keeps its own.
+    std::shared_ptr<Engine::Sprite> floor;
     /// Why the level cannot be played, one fault a line; empty when it can. Found by Init in a
     /// running game: such a level cannot be started, while the others play.
     std::string faults;

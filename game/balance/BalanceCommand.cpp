@@ -22,7 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kDefaultSeeds = 5;
+constexpr int kDefaultSeeds = 10;
 constexpr int kMaxSeeds = 1000;
 constexpr int kMaxJobs = 256;
 const char* const kBalanceOptions[] = {"levels", "seeds", "jobs", "out"};
@@ -143,7 +143,7 @@ struct Registrar {
                                  "Play the balance players over the levels in parallel headless games and "
                                  "write balance.md, balance.svg and balance.json"});
     Engine::App::RegisterOption({"levels", Kind::Text, "Balance: levels A-B or one level A (all levels)"});
-    Engine::App::RegisterOption({"seeds", Kind::Int, "Balance: seeds per player and level (5)"});
+    Engine::App::RegisterOption({"seeds", Kind::Int, "Balance: seeds per player and level (10)"});
     Engine::App::RegisterOption({"jobs", Kind::Int, "Balance: games at once (one per core)"});
     Engine::App::RegisterOption({"out", Kind::Text, "Balance: folder for the report files (.); --draw-level: the picture file (.svg)"});
     Engine::App::AddCommand("balance", RunBalanceCommand);

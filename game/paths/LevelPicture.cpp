@@ -9,6 +9,7 @@
 #include "engine/content/AssetDatabase.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Runtime.hpp"
+#include "engine/render/SpriteAsset.hpp"
 #include "game/paths/Path.hpp"
 #include "utility/LevelsManager.hpp"
 
@@ -103,6 +104,9 @@ bool ReadLevelPicture(const fs::path& content, int number, LevelPicture& out, st
       share.wanted = std::any_of(out.targets.begin(), out.targets.end(),
                                  [&](const LevelPicture::Target& t) { return t.creature == share.creature; });
   ReadFloor(content, out);
+  // A level with a floor of its own is played on it, not on the scene's.
+  if (level.floor)
+    out.floor = content / "sprites" / (Engine::AssetTraits<Engine::Sprite>::NameOf(*level.floor) + ".svg");
   return true;
 }
 

@@ -15,6 +15,7 @@
 #include "engine/platform/Screen.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/render/SpriteAsset.hpp"
+#include "engine/render/SpriteRenderer.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Text.hpp"
 #include "engine/ui/UiInputSystem.hpp"
@@ -93,7 +94,8 @@ void GameManager::Start() {
 
 Engine::Routine GameManager::Init() {
   LevelsManager::Level* level = LevelsManager::instance->GetCurrentLevel();
-  // Step 1: the heads-up display and the target lists.
+  // Step 1: the floor, the heads-up display and the target lists.
+  if (level->floor && ground) ground->SetSprite(level->floor);
   SetLevelTitleText();
   yourTargetDialog->transform().SetLocalScale({1, 1, 1});
   levelScore = level->score;
@@ -352,6 +354,7 @@ ENGINE_REGISTER(GameManager) {
   type.Field("pathParent", &GameManager::pathParent);
   type.Field("livesImage", &GameManager::livesImage);
   type.Field("boosterSprites", &GameManager::boosterSprites);
+  type.Field("ground", &GameManager::ground);
   type.Field("targetsScore", &GameManager::targetsScore);
   type.Field("isRunning", &GameManager::isRunning);
   type.Field("onPlayOpens", &GameManager::onPlayOpens);

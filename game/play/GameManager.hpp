@@ -12,6 +12,7 @@ namespace Engine {
 class Text;
 class Image;
 class Sprite;
+class SpriteRenderer;
 }  // namespace Engine
 
 namespace Swatfall::Game {
@@ -42,6 +43,8 @@ class GameManager : public Engine::Component {
   Engine::Ref<Engine::Transform> pathParent;
   Engine::Ref<Engine::Image> livesImage;
   std::vector<std::shared_ptr<Engine::Sprite>> boosterSprites;
+  /// The play field's floor, which a level with a floor of its own repaints; may be absent.
+  Engine::Ref<Engine::SpriteRenderer> ground;
   std::vector<Engine::Ref<TargetScore>> targetsScore;
   bool isRunning = false;
   /// Run once when play opens, after the your-targets dialog (the countdown's start).

@@ -170,11 +170,11 @@ INSTANTIATE_TEST_SUITE_P(
         RetryCase{"Pause", 1, R"({"tap": "Canvas/HUD/TopBar/PauseButton"})",
                   "Canvas/PauseDialog/RetryButton"},
         RetryCase{"Win", 1, R"({"probe": "win"})", "Canvas/WinDialog/RetryButton"},
-        RetryCase{"WinOnTheLastLevel", 30, R"({"probe": "win"})", "Canvas/WinDialog/RetryButton"}),
+        RetryCase{"WinOnTheLastLevel", 45, R"({"probe": "win"})", "Canvas/WinDialog/RetryButton"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DialogFlow, TheLastLevelsWinOffersRetryAndTheListNotNext) {
-  RunResult r = PlayLevel(30, std::string(kPlayOpen) + R"({"probe": "win"}, {"wait": 2},
+  RunResult r = PlayLevel(45, std::string(kPlayOpen) + R"({"probe": "win"}, {"wait": 2},
     {"dump": "Canvas/WinDialog/NextButton"}, {"dump": "Canvas/WinDialog/RetryButton"},
     {"dump": "Canvas/WinDialog/BackButton"})");
   ASSERT_EQ(r.status, 0) << r.err << r.out;

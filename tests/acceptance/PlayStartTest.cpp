@@ -6,6 +6,8 @@
 #include "acceptance/GameRun.hpp"
 #include "engine/core/Transform.hpp"
 #include "engine/platform/Screen.hpp"
+#include "engine/render/SpriteAsset.hpp"
+#include "engine/render/SpriteRenderer.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Text.hpp"
 #include "game/paths/Path.hpp"
@@ -106,6 +108,22 @@ TEST(PlayStart, EachPathTakesItsSpeedAndOrderFromItsLevelEntry) {
       EXPECT_EQ(p["shuffled"], level == 30) << level << ": " << p;
       EXPECT_EQ(p["scale"].get<float>() > 1.0f, level == 30) << level << ": " << p;
     }
+  }
+}
+
+TEST(PlayStart, ALevelWithAFloorOfItsOwnIsPlayedOnIt) {
+  Probes()["floor"] = [](Engine::Runtime& rt) -> json {
+    Engine::GameObject* ground = rt.FindAny("Ground");
+    auto* renderer = ground ? ground->GetComponent<Engine::SpriteRenderer>() : nullptr;
+    if (!renderer || !renderer->sprite()) return nullptr;
+    return Engine::AssetTraits<Engine::Sprite>::NameOf(*renderer->sprite());
+  };
+  for (const auto& [level, floor] :
+       {std::pair{1, "ground"}, std::pair{30, "ground"}, std::pair{31, "ground_deck"}}) {
+    RunResult r = Play(R"([{"wait": 1}, {"probe": "floor"}])",
+                       {.scene = "Main", .args = {"--level", std::to_string(level)}, .setup = {}});
+    ASSERT_EQ(r.status, 0) << r.err << r.out;
+    EXPECT_EQ(ProbeValues(r, "floor").at(0), floor) << "level " << level;
   }
 }
 

@@ -1,9 +1,10 @@
 // The doc's recipes (docs/ARCHITECTURE.md, "How to add") followed step by step in a copy of the
-// content: a new creature kind (a wasp), a level 31 that wants it, and a new scene. The copy
-// checks as content OK, the level shows on the level list and the bot wins it, and the scene
-// loads with the objects every scene shares.
+// content: a new creature kind (a wasp), a level after the shipped ones that wants it, and a new scene. The
+// copy checks as content OK, the level shows on the level list and the bot wins it, and the scene loads with
+// the objects every scene shares.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -54,13 +55,16 @@ class Recipes : public testing::Test {
   }
 
   // A level, step 1: an entry at the end of the catalogue; the list needs nothing more.
-  void AddLevel31() {
+  /// The shipped catalogue's levels; the recipe's level comes after them.
+  int shipped = 0;
+  void AddLevel() {
     const fs::path file = content / "templates/LevelsManager.json";
     Engine::json catalogue;
     std::string error;
     ASSERT_TRUE(Engine::AssetDatabase::ReadJson(file, catalogue, &error)) << error;
     auto& levels = catalogue["components"][0]["levels"];
-    ASSERT_EQ(levels.size(), 30u);
+    shipped = static_cast<int>(levels.size());
+    ASSERT_GE(shipped, 3);
     levels.push_back(Engine::json::parse(R"({
       "targets": [{"count": 4, "pathObject": {"template": "creatures/wasp"}}],
       "paths": [{"value": {"template": "paths/loop_middle"},
@@ -99,25 +103,28 @@ class Recipes : public testing::Test {
 
 TEST_F(Recipes, ACreatureALevelAndASceneAddedByTheDocCheckAndPlay) {
   AddWasp();
-  AddLevel31();
+  AddLevel();
   AddCreditsScene();
 
   RunResult check = Game({"--check-content"});
   EXPECT_EQ(check.status, 0) << check.err;
   EXPECT_EQ(check.out, "content OK\n");
 
-  // The list made its tile: the 31st, above level 28, in a row of its own.
-  RunResult list =
-      Script("Levels", R"([{"frames": 2}, {"dump": "Canvas/LevelList/Content/Cell-31/Level-31"}])");
+  // The list made its tile after the shipped ones.
+  const int added = shipped + 1;
+  char number[16];
+  std::snprintf(number, sizeof number, "%02d", added);
+  const std::string tile = std::string("Canvas/LevelList/Content/Cell-") + number + "/Level-" + number;
+  RunResult list = Script("Levels", R"([{"frames": 2}, {"dump": ")" + tile + R"("}])");
   ASSERT_EQ(list.status, 0) << list.err;
-  EXPECT_EQ(GameProcess::Field(list, "Canvas/LevelList/Content/Cell-31/Level-31", "Level", 0, "ID"), 31);
+  EXPECT_EQ(GameProcess::Field(list, tile, "Level", 0, "ID"), added);
   EXPECT_TRUE(list.Logs("Number of levels").empty()) << list.out;
 
   // The level plays, and its wasps are what the bot squashes to win.
-  RunResult play = Game({"--level", "31", "--bot"});
+  RunResult play = Game({"--level", std::to_string(added), "--bot"});
   ASSERT_EQ(play.status, 0) << play.err;
   ASSERT_EQ(play.events.size(), 1u) << play.out;
-  EXPECT_EQ(play.events[0]["level"], 31);
+  EXPECT_EQ(play.events[0]["level"], added);
   EXPECT_EQ(play.events[0]["result"], "won") << play.events[0].dump();
 
   // The scene loads with the shared objects, and its back key leads to the title screen.

@@ -44,6 +44,9 @@ TEST(LevelPicture, ReadsTheLevelsPathsCreaturesAndFloor) {
   EXPECT_NEAR(loop.points.back().x, 7.0f, 0.05f);
   EXPECT_NEAR(loop.points.back().y, -3.0f, 0.05f);
   EXPECT_EQ(p.floor.filename(), "ground.svg");
+  LevelPicture deck;
+  ASSERT_TRUE(ReadLevelPicture(SWATFALL_SOURCE_CONTENT, 31, deck, &error)) << error;
+  EXPECT_EQ(deck.floor.filename(), "ground_deck.svg") << "a level with a floor of its own is drawn on it";
 
   const std::string svg = LevelPictureSvg(p);
   EXPECT_EQ(svg.rfind("<svg", 0), 0u);

@@ -44,7 +44,7 @@ using Engine::LogLevel;
 using Utility::LevelsManager;
 using StarsNumber = LevelsManager::Level::StarsNumber;
 
-constexpr int kButtons = 30;
+constexpr int kButtons = 45;  // the shipped catalogue
 // The list's authored start: its pivot's world y, and the viewport's edges (see the scene).
 constexpr float kListStartY = 12.083f;
 constexpr float kViewTop = 6.875f, kViewBottom = -6.667f;
@@ -421,9 +421,9 @@ TEST_F(LevelsScreenTest, TheFirstVisitPopsTheButtonsUpInOrderAndGlidesToTheLevel
 }
 
 TEST_F(LevelsScreenTest, TheGlideToTheLastLevelArrivesToo) {
-  Open(kButtons, 30);
-  ASSERT_TRUE(RunUntil([&] { return LevelOf(30).transform().Find("HighLight") != nullptr; }, 6.0));
-  EXPECT_NEAR(Y(30), kListStartY - 7.0f, 0.15f);
+  Open(kButtons, kButtons);
+  ASSERT_TRUE(RunUntil([&] { return LevelOf(kButtons).transform().Find("HighLight") != nullptr; }, 6.0));
+  EXPECT_NEAR(Y(kButtons), kListStartY - 7.0f, 0.15f);
 }
 
 TEST_F(LevelsScreenTest, WithEveryLevelWonNothingIsHighlightedAndTheFlagStays) {
