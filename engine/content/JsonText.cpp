@@ -99,34 +99,23 @@ std::optional<Fault> Prescan(std::string_view t, const JsonReadOptions& o) {
   return std::nullopt;
 }
 
-// Watches the parser's events for a key written twice in one object: nlohmann keeps the last
-// silently, so an author's "lives": 5 followed by "lives": 1000 would play with 1000 lives.
-// Tracks where the parser is (key or index per open list and object) to name the pointer.
+// Tracks where the parser is (the key or index of every open object and list) and notes the
+// first key written twice in one object: nlohmann keeps the last silently, so an author's
+// "lives": 5 followed by "lives": 1000 would play with 1000 lives.
 class DuplicateKeys {
  public:
-  bool Event(nlohmann::json::parse_event_t event, const json& parsed) {
-    using E = nlohmann::json::parse_event_t;
-    switch (event) {
-      case E::object_start:
-      case E::array_start:
-        frames_.push_back(Frame{event == E::object_start, {}, {}, 0});
-        break;
-      case E::key: {
-        Frame& f = frames_.back();
-        f.key = parsed.get<std::string>();
-        if (!f.keys.insert(f.key).second && !found_) found_ = Pointer();
-        break;
-      }
-      case E::object_end:
-      case E::array_end:
-        frames_.pop_back();
-        NextElement();
-        break;
-      case E::value:
-        NextElement();
-        break;
-    }
-    return true;
+  void Open(bool isObject) { frames_.push_back(Frame{isObject, {}, {}, 0}); }
+  void Key(const std::string& key) {
+    Frame& f = frames_.back();
+    f.key = key;
+    if (!f.keys.insert(key).second && !found_) found_ = Pointer();
+  }
+  void Close() {
+    frames_.pop_back();
+    Value();
+  }
+  void Value() {
+    if (!frames_.empty() && !frames_.back().isObject) ++frames_.back().index;
   }
   const std::optional<std::string>& found() const { return found_; }
 
@@ -137,9 +126,6 @@ class DuplicateKeys {
     std::string key;
     std::size_t index;
   };
-  void NextElement() {
-    if (!frames_.empty() && !frames_.back().isObject) ++frames_.back().index;
-  }
   std::string Pointer() const {
     std::string out;
     for (const Frame& f : frames_) {
@@ -154,6 +140,34 @@ class DuplicateKeys {
   }
   std::vector<Frame> frames_;
   std::optional<std::string> found_;
+};
+
+// The library's own tree builder with DuplicateKeys watching its events (its callback form would
+// do, but it rescans a list each time one of its objects ends: quadratic in long lists).
+class StrictTreeBuilder : public nlohmann::detail::json_sax_dom_parser<json> {
+  using Base = nlohmann::detail::json_sax_dom_parser<json>;
+
+ public:
+  explicit StrictTreeBuilder(json& out) : Base(out, true) {}
+  const std::optional<std::string>& duplicate() const { return keys_.found(); }
+
+  bool start_object(std::size_t n) { return keys_.Open(true), Base::start_object(n); }
+  bool key(std::string& k) { return keys_.Key(k), Base::key(k); }
+  bool end_object() { return keys_.Close(), Base::end_object(); }
+  bool start_array(std::size_t n) { return keys_.Open(false), Base::start_array(n); }
+  bool end_array() { return keys_.Close(), Base::end_array(); }
+  bool null() { return keys_.Value(), Base::null(); }
+  bool boolean(bool v) { return keys_.Value(), Base::boolean(v); }
+  bool number_integer(json::number_integer_t v) { return keys_.Value(), Base::number_integer(v); }
+  bool number_unsigned(json::number_unsigned_t v) { return keys_.Value(), Base::number_unsigned(v); }
+  bool number_float(json::number_float_t v, const std::string& s) {
+    return keys_.Value(), Base::number_float(v, s);
+  }
+  bool string(std::string& v) { return keys_.Value(), Base::string(v); }
+  bool binary(json::binary_t& v) { return keys_.Value(), Base::binary(v); }
+
+ private:
+  DuplicateKeys keys_;
 };
 
 void SetError(std::string* error, std::string text) {
@@ -211,14 +225,18 @@ bool ParseJsonText(std::string_view text, json& out, std::string* error, const J
     SetError(error, "invalid JSON at " + Position(text, fault->offset) + ": " + fault->why);
     return false;
   }
-  DuplicateKeys duplicates;
+  std::optional<std::string> duplicate;
   try {
-    json::parser_callback_t watch = nullptr;
-    if (options.refuseDuplicateKeys)
-      watch = [&duplicates](int, json::parse_event_t event, json& parsed) {
-        return duplicates.Event(event, parsed);
-      };
-    out = json::parse(text.begin(), text.end(), watch, true, options.allowComments);
+    if (options.refuseDuplicateKeys) {
+      json tree;
+      StrictTreeBuilder builder(tree);
+      json::sax_parse(text.begin(), text.end(), &builder, nlohmann::detail::input_format_t::json, true,
+                      options.allowComments);
+      duplicate = builder.duplicate();
+      out = std::move(tree);
+    } else {
+      out = json::parse(text.begin(), text.end(), nullptr, true, options.allowComments);
+    }
   } catch (const json::parse_error& e) {
     // e.byte counts the characters read, the faulty one included.
     const std::size_t offset = e.byte > 0 ? e.byte - 1 : 0;
@@ -228,7 +246,7 @@ bool ParseJsonText(std::string_view text, json& out, std::string* error, const J
     SetError(error, "invalid JSON: " + ReasonOf(e.what()));
     return false;
   }
-  if (const auto& pointer = duplicates.found()) {
+  if (const auto& pointer = duplicate) {
     out = json();
     SetError(error, "invalid JSON: the key at " + CutUtf8(*pointer, kMaxReasonChars) +
                         " is written twice in its object");
