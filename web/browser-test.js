@@ -264,29 +264,6 @@ async function twoTabs(context, url, won) {
   step(`two tabs: the second waited and took over; after reloads and closes level 1 still has ${aStars} stars`);
 }
 
-// A phone freezes a tab in the background: it cannot hand over, so after a while the new tab
-// takes the store, and the frozen one stops writing when it wakes.
-async function frozenOwner(context, url, won) {
-  const a = watch(await context.newPage());
-  await a.setViewport(PHONE);
-  await firstFrame(a, url);
-  expect((await pageState(a)).store === 'owner', 'tab A does not own the store');
-  const cdp = await a.createCDPSession();
-  await cdp.send('Page.setWebLifecycleState', { state: 'frozen' });
-  const b = watch(await context.newPage());
-  await b.setViewport(PHONE);
-  await b.goto(url, { waitUntil: 'load' });
-  await waitFor(b, 'tab B to wait', (st) => st.kind === 'elsewhere', START_MS);
-  await b.click('#problem-button');
-  await waitFor(b, 'tab B to take the store from the frozen tab', (st) => st.frames > 0 && st.store === 'owner', 20000);
-  expect((await stars(b, 1)) === won, `tab B sees ${await stars(b, 1)} stars, not ${won}`);
-  await cdp.send('Page.setWebLifecycleState', { state: 'active' });
-  await waitFor(a, 'the woken tab to stop writing', (st) => st.store === 'yielded' && st.kind === 'elsewhere', 10000);
-  await a.close();
-  await b.close();
-  step('a frozen tab lost the store to a new one after a wait, and stopped writing when it woke');
-}
-
 async function storageBlocked(context, url, docs) {
   const page = watch(await context.newPage());
   await page.setViewport(PHONE);
@@ -594,7 +571,6 @@ async function main() {
     await page.close();
 
     await twoTabs(context, url, won);
-    await frozenOwner(context, url, won);
     const other = await browser.createBrowserContext();
     await storageBlocked(other, url, args.docs);
     await other.close();

@@ -9,7 +9,6 @@
   // Only the tab holding this lock writes the store; others wait, or ask for it (handOver).
   var STORE_LOCK = 'swatfall-store';
   var CHANNEL = 'swatfall-store';
-  var STEAL_AFTER_MS = 5000;
 
   var guarded = false;
   var leaving = false;
@@ -289,7 +288,7 @@
       });
   }
 
-  // A lock taken from this tab (the other one stole it, below) ends its writing at once.
+  // A lock the browser took from this tab ends its writing at once.
   function lockLost(e) {
     if (page.storeState === 'owner') stopWriting();
     else if (e && e.name !== 'AbortError') console.warn('swatfall: store lock: ' + e);
@@ -318,7 +317,7 @@
     var started = false;
     var took = false;
     function owned() {
-      // A second grant in one page is a stale place in the queue (after a steal): let it go.
+      // A second grant in one page is a stale place in the queue: let it go.
       if (took) return Promise.resolve();
       took = true;
       return new Promise(function (resolve) {
@@ -345,12 +344,10 @@
       function takeOver() {
         page.handOver();
         if (window.swatfallScreens) swatfallScreens.show('loading');
+        // A tab the phone froze in the background answers when it wakes, or lets go when the
+        // phone discards it. Taking the lock from it instead could let it write its older store
+        // over this one's when it wakes, so this tab waits.
         document.getElementById('loading-text').textContent = 'Taking over from the other tab…';
-        // A tab the phone froze in the background cannot answer: take the lock from it. Its
-        // last save has landed by then; it stops writing when it wakes (lockLost).
-        setTimeout(function () {
-          if (page.storeState === 'waiting') navigator.locks.request(STORE_LOCK, { steal: true }, owned).catch(lockLost);
-        }, STEAL_AFTER_MS);
       }
       if (askFirst) takeOver();
       else showElsewhere('Swatfall is open in another tab', 'Only one tab can keep your progress at a time.', takeOver);
