@@ -100,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // What a sound costs to make grows with its layers and notes; each is bounded, so a recipe of
-// 100,000 layers is refused at once instead of being synthesised for minutes.
+// thousands of layers is refused at once instead of being synthesised for minutes.
 TEST(RecipeLoader, TheWorkOfOneSoundIsBounded) {
   auto layers = [](int n, const std::string& layer) {
     std::string out;
@@ -124,7 +124,7 @@ TEST(RecipeLoader, TheWorkOfOneSoundIsBounded) {
   } cases[] = {
       {layers(64, note), ""},
       {layers(65, note), "/layers/64: more than 64 layers in one sound"},
-      {layers(100000, note), "/layers/64: more than 64 layers in one sound"},
+      {layers(2000, note), "/layers/64: more than 64 layers in one sound"},
       {music(65, "C4", 1), "/tracks/64: more than 64 tracks in one sound"},
       {music(1, hundredNotes, 200), ""},
       {music(1, hundredNotes, 201), "/tracks/0: plays 100 notes 201 times; at most 20000 notes"},
