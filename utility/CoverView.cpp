@@ -33,6 +33,7 @@ void CoverView::Fit() {
   if (tileAcross) {
     const float across = view.width * grow / (size.x * scale);
     AddCopies(static_cast<int>(std::ceil(std::max(0.0f, (across - 1.0f) * 0.5f))));
+    MatchCopies();
   }
   const Engine::Vector3 s = transform().localScale();
   if (s.x != scale || s.y != scale) transform().SetLocalScale({scale, scale, 1.0f});
@@ -65,6 +66,18 @@ void CoverView::AddCopies(int eachSide) {
     }
   }
   copies_ = eachSide;
+}
+
+// A level can set its own floor after the copies were made: they follow the middle picture.
+void CoverView::MatchCopies() {
+  const auto* floor = GetComponent<Engine::SpriteRenderer>();
+  if (!floor || copies_ == 0) return;
+  for (size_t i = 0; i < transform().childCount(); ++i) {
+    Engine::GameObject& tile = transform().GetChild(i)->gameObject();
+    if (tile.name().rfind("Tile-", 0) != 0) continue;
+    auto* copy = tile.GetComponent<Engine::SpriteRenderer>();
+    if (copy && copy->sprite() != floor->sprite()) copy->SetSprite(floor->sprite());
+  }
 }
 
 ENGINE_REGISTER(CoverView) {

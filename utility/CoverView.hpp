@@ -28,6 +28,7 @@ class CoverView : public Engine::Component {
  private:
   void Fit();
   void AddCopies(int eachSide);
+  void MatchCopies();
   int copies_ = 0;
 };
 

@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "acceptance/GameRun.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Transform.hpp"
+#include "engine/render/SpriteAsset.hpp"
+#include "engine/render/SpriteRenderer.hpp"
 
 namespace {
 
@@ -85,6 +89,31 @@ TEST(ScreenShapes, ThePlayFloorKeepsItsSizeOnWideScreens) {
   };
   const double phone = floorScale("1080x1920");
   for (const char* size : {"1920x1080", "2048x1536"}) EXPECT_NEAR(floorScale(size), phone, 1e-3) << size;
+}
+
+// A level with a floor of its own shows it across the whole of a wide screen: the copies beside
+// the middle picture follow the floor the level sets, not the one the scene was authored with.
+TEST(ScreenShapes, AWideScreenShowsTheLevelsOwnFloorAcross) {
+  Probes()["floors"] = [](Engine::Runtime& rt) -> json {
+    json names = json::array();
+    Engine::GameObject* ground = rt.FindAny("Ground");
+    if (!ground) return names;
+    auto nameOf = [](const Engine::GameObject& object) -> json {
+      const auto* renderer = object.GetComponent<Engine::SpriteRenderer>();
+      if (!renderer || !renderer->sprite()) return nullptr;
+      return Engine::AssetTraits<Engine::Sprite>::NameOf(*renderer->sprite());
+    };
+    names.push_back(nameOf(*ground));
+    for (size_t i = 0; i < ground->transform().childCount(); ++i)
+      names.push_back(nameOf(ground->transform().GetChild(i)->gameObject()));
+    return names;
+  };
+  RunResult r = Play(R"([{"wait": 2}, {"probe": "floors"}])",
+                     {.scene = "Main", .args = {"--level", "31", "--size", "1920x1080"}, .setup = {}});
+  ASSERT_EQ(r.status, 0) << r.err << r.out;
+  const json floors = ProbeValues(r, "floors").at(0);
+  ASSERT_GE(floors.size(), 3u) << floors;
+  for (const auto& name : floors) EXPECT_EQ(name, "ground_deck") << floors;
 }
 
 // Panels keep the phone's width on a wide screen instead of stretching across it.
