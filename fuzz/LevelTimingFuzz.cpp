@@ -30,16 +30,8 @@ constexpr int kFrames = 600;  // ten seconds at 60 frames a second
 
 const fs::path& ContentFolder() {
   static const fs::path root = [] {
-    const fs::path shipped = SWATFALL_SOURCE_CONTENT;
-    const fs::path r = FuzzSupport::Scratch() / "content";
-    fs::create_directories(r / "scenes");
-    fs::create_directories(r / "templates" / "paths");
-    for (const char* folder : {"animations", "audio", "sprites"})
-      fs::create_directory_symlink(shipped / folder, r / folder);
-    for (const auto& entry : fs::directory_iterator(shipped / "templates"))
-      if (entry.path().filename() != "paths" && entry.path().filename() != "LevelsManager.json")
-        fs::create_symlink(entry.path(), r / "templates" / entry.path().filename());
-    return r;
+    fs::create_directories(FuzzSupport::Scratch() / "content" / "templates" / "paths");
+    return FuzzSupport::ContentCopy({"paths", "LevelsManager.json"});
   }();
   return root;
 }

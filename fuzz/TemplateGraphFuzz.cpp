@@ -20,14 +20,8 @@ constexpr size_t kMaxFiles = 8;
 
 const fs::path& ContentFolder() {
   static const fs::path root = [] {
-    const fs::path shipped = SWATFALL_SOURCE_CONTENT;
-    const fs::path r = FuzzSupport::Scratch() / "content";
-    fs::create_directories(r / "scenes");
-    fs::create_directories(r / "templates" / "graph");
-    for (const char* folder : {"animations", "audio", "sprites"})
-      fs::create_directory_symlink(shipped / folder, r / folder);
-    for (const auto& entry : fs::directory_iterator(shipped / "templates"))
-      fs::create_symlink(entry.path(), r / "templates" / entry.path().filename());
+    fs::create_directories(FuzzSupport::Scratch() / "content" / "templates" / "graph");
+    const fs::path r = FuzzSupport::ContentCopy({});
     FuzzSupport::Write(r / "scenes" / "Graph.json", R"({"objects": [{"template": "graph/g0"}]})");
     return r;
   }();
