@@ -57,6 +57,7 @@ void CoverView::AddCopies(int eachSide) {
       tile.transform().SetLocalPosition({side * k * size.x * (1.0f - kSeamOverlap), 0.0f, 0.0f});
       auto& copy = tile.AddComponent<Engine::SpriteRenderer>();
       copy.SetSprite(floor->sprite());
+      copiedSprite_ = floor->sprite();
       copy.color = floor->color;
       copy.SetSortingLayerName(floor->sortingLayerName());
       copy.sortingOrder = floor->sortingOrder;
@@ -71,7 +72,8 @@ void CoverView::AddCopies(int eachSide) {
 // A level can set its own floor after the copies were made: they follow the middle picture.
 void CoverView::MatchCopies() {
   const auto* floor = GetComponent<Engine::SpriteRenderer>();
-  if (!floor || copies_ == 0) return;
+  if (!floor || copies_ == 0 || floor->sprite() == copiedSprite_) return;
+  copiedSprite_ = floor->sprite();
   for (size_t i = 0; i < transform().childCount(); ++i) {
     Engine::GameObject& tile = transform().GetChild(i)->gameObject();
     if (tile.name().rfind("Tile-", 0) != 0) continue;

@@ -4,8 +4,14 @@
 // mistake never uncovers the edge. A floor that tiles across fits the view's height and, on a
 // screen wider than the sprite, lays copies of it side by side (every other one mirrored, so
 // their edges meet) instead of scaling one up to the width.
+#include <memory>
+
 #include "engine/core/Component.hpp"
 #include "engine/core/Math.hpp"
+
+namespace Engine {
+class Sprite;
+}
 
 namespace Swatfall::Utility {
 
@@ -30,6 +36,8 @@ class CoverView : public Engine::Component {
   void AddCopies(int eachSide);
   void MatchCopies();
   int copies_ = 0;
+  // The picture the copies show, so a frame walks them only when the floor's picture changes.
+  std::shared_ptr<Engine::Sprite> copiedSprite_;
 };
 
 }  // namespace Swatfall::Utility
