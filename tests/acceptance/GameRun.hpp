@@ -16,7 +16,7 @@
 #include "acceptance/GameProcess.hpp"
 #include "engine/audio/AudioSystem.hpp"
 #include "engine/audio/RecordingBackend.hpp"
-#include "engine/core/GameObject.hpp"
+#include "engine/core/GameObjectCore.hpp"
 #include "engine/core/Runtime.hpp"
 #include "engine/driver/App.hpp"
 #include "engine/driver/CommandLine.hpp"

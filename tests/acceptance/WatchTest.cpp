@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "acceptance/GameRun.hpp"
+#include "engine/core/GameObject.hpp"
 #include "engine/ui/Text.hpp"
 #include "utility/DataManager.hpp"
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "engine/core/GameObject.hpp"
+#include "engine/core/GameObjectCore.hpp"
 #include "engine/core/Runtime.hpp"
 #include "engine/core/Transform.hpp"
 
