@@ -1,6 +1,7 @@
 #include "engine/driver/ObjectDump.hpp"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 #include "engine/content/Registry.hpp"
 #include "engine/core/GameObjectCore.hpp"
