@@ -4,7 +4,7 @@
 #include "engine/anim/AnimationSystem.hpp"
 #include "engine/audio/AudioClip.hpp"
 #include "engine/audio/AudioSystem.hpp"
-#include "engine/core/GameObject.hpp"
+#include "engine/core/GameObjectCore.hpp"
 #include "engine/core/Runtime.hpp"
 #include "engine/driver/App.hpp"
 #include "engine/driver/StartReport.hpp"
