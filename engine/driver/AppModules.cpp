@@ -3,7 +3,7 @@
 
 #include "engine/anim/AnimationSystem.hpp"
 #include "engine/audio/AudioSystem.hpp"
-#include "engine/core/GameObject.hpp"
+#include "engine/core/GameObjectCore.hpp"
 #include "engine/core/Runtime.hpp"
 #include "engine/driver/App.hpp"
 #include "engine/physics/PhysicsSystem.hpp"

@@ -20,6 +20,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/TestPaths.hpp"
+
 extern char** environ;
 
 namespace {
@@ -93,8 +95,8 @@ TEST(Window, RendersTwoSecondsUnderXvfbAndWritesTheScreenshot) {
   const fs::path shot = dir / "window.png";
 
   const Outcome run =
-      RunWithin({xvfbRun.string(), "-a", "-s", "-screen 0 1280x1024x24", SWATFALL_EXE, "--content",
-                 std::string(SWATFALL_TEST_DATA) + "/gallery", "--scene", "Gallery", "--data-dir",
+      RunWithin({xvfbRun.string(), "-a", "-s", "-screen 0 1280x1024x24", TestPaths::Game(), "--content",
+                 std::string(TestPaths::Data()) + "/gallery", "--scene", "Gallery", "--data-dir",
                  (dir / "data").string(), "--frames", "120", "--screenshot", shot.string()},
                 WindowEnvironment(), std::chrono::seconds(90));
   ASSERT_TRUE(run.finished) << "the windowed run did not end within 90 s";
@@ -159,8 +161,8 @@ TEST(Window, LogsWhereEachFrameWentAndItsDrawsReplayWithoutTheGame) {
   env.push_back("SWATFALL_DRAW_LOG=" + (dir / "draws").string());
   env.push_back("SWATFALL_DRAW_LOG_EVERY=4");
   env.push_back("SDL_RENDER_VSYNC=0");
-  const Outcome run = RunWithin({xvfbRun.string(), "-a", "-s", "-screen 0 1280x1024x24", SWATFALL_EXE,
-                                 "--content", std::string(SWATFALL_TEST_DATA) + "/gallery", "--scene",
+  const Outcome run = RunWithin({xvfbRun.string(), "-a", "-s", "-screen 0 1280x1024x24", TestPaths::Game(),
+                                 "--content", std::string(TestPaths::Data()) + "/gallery", "--scene",
                                  "Gallery", "--data-dir", (dir / "data").string(), "--frames", "40"},
                                 env, std::chrono::seconds(90));
   ASSERT_TRUE(run.finished && run.status == 0) << "the windowed run failed or did not end within 90 s";
@@ -173,7 +175,7 @@ TEST(Window, LogsWhereEachFrameWentAndItsDrawsReplayWithoutTheGame) {
   EXPECT_EQ(std::count(draws.begin(), draws.end(), "E"), 10) << "one frame in four";
   EXPECT_GT(std::count_if(draws.begin(), draws.end(), [](const std::string& l) { return l[0] == 'C'; }), 10);
 
-  const fs::path floor = SWATFALL_FRAME_FLOOR_EXE;
+  const fs::path floor = TestPaths::FrameFloor();
   if (::access(floor.c_str(), X_OK) != 0) GTEST_SKIP() << "no floor program at " << floor;
   const Outcome replay = RunWithin({xvfbRun.string(), "-a", "-s", "-screen 0 1280x1024x24", floor.string(),
                                     (dir / "draws").string(), "25", (dir / "floor").string()},
