@@ -243,9 +243,11 @@ static size_t DrawFrame(SDL_Renderer* r, SDL_Texture** textures, size_t at) {
         SDL_RenderGeometry(r, t, (SDL_Vertex*)vertices.data + op->first, op->count,
                            op->indexCount ? (int*)indices.data + op->firstIndex : NULL, op->indexCount);
         break;
-      case 'R':
+      case 'R': /* an opaque fill is a plain copy, as in the game */
         SDL_SetRenderDrawColor(r, op->color.r, op->color.g, op->color.b, op->color.a);
+        if (op->color.a == 255) SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
         SDL_RenderFillRectF(r, &op->dst);
+        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
         break;
       case 'K':
         SDL_RenderSetClipRect(r, &op->rect);
