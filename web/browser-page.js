@@ -112,7 +112,10 @@ async function screenshot(page, docs, name) {
 }
 
 function watch(page) {
-  page.on('pageerror', (e) => pageErrors.push(`page error: ${e.stack || e.message}`));
+  // A part that breaks the page on purpose names the error it expects (page.allowedError).
+  page.on('pageerror', (e) => {
+    if (!(page.allowedError && page.allowedError.test(e.message))) pageErrors.push(`page error: ${e.stack || e.message}`);
+  });
   page.on('console', (m) => consoleLines.push(`${m.type()}: ${m.text()}`));
   return page;
 }

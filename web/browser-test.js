@@ -25,6 +25,7 @@ const {
   touchElement, firstFrame, screenshot, watch, phonePage, startServer, offlineReady, settle,
 } = require('./browser-page');
 const { tabSequences } = require('./browser-tabs');
+const { failedDownloads, screens } = require('./browser-screens');
 
 const PHONE_HIGH_DPI = { ...PHONE, width: 360, height: 640, deviceScaleFactor: 3 };
 const TALL_PHONE = { width: 412, height: 915, deviceScaleFactor: 1, isMobile: true, hasTouch: true };
@@ -98,27 +99,6 @@ async function storageBlocked(context, url, docs) {
   await waitFor(page, 'the level list with storage blocked', (st) => st.scene === 'Levels', 20000);
   await page.close();
   step('storage blocked: the game says progress cannot be kept, and plays on');
-}
-
-async function failedDownload(context, url) {
-  const page = watch(await context.newPage());
-  await page.setViewport(PHONE);
-  await page.setRequestInterception(true);
-  let fail = true;
-  page.on('request', (r) => {
-    if (fail && r.url().endsWith('.wasm')) r.abort('connectionreset');
-    else r.continue();
-  });
-  await page.goto(url, { waitUntil: 'load' });
-  let s = await waitFor(page, 'the download error', (st) => st.kind === 'download', 20000);
-  const button = await page.$eval('#problem-button', (b) => b.textContent);
-  expect(button === 'Retry', `the download error offers "${button}", not Retry`);
-  step(`a failed download says "${s.text}" with Retry`);
-  fail = false;
-  await page.click('#problem-button');
-  s = await waitFor(page, 'the game after Retry', (st) => st.frames > 0, START_MS);
-  await page.close();
-  step('Retry downloaded the game and it started');
 }
 
 async function shapes(page, url, docs) {
@@ -290,7 +270,8 @@ async function measure(browser, context, url, args, figures) {
 const PARTS = {
   tabs: (context, url) => tabSequences(context, url),
   storage: (context, url, args) => storageBlocked(context, url, args.docs),
-  download: (context, url) => failedDownload(context, url),
+  download: (context, url) => failedDownloads(context, url),
+  screens: (context, url) => screens(context, url),
 };
 
 async function inFreshProfile(browser, part, url, args) {
@@ -402,7 +383,7 @@ async function main() {
     step(`stored after a level: ${JSON.stringify(figures.storage)}`);
     await page.close();
 
-    for (const part of ['tabs', 'storage', 'download']) await inFreshProfile(browser, part, url, args);
+    for (const part of ['tabs', 'storage', 'download', 'screens']) await inFreshProfile(browser, part, url, args);
 
     const main = watch(await context.newPage());
     await main.setViewport(PHONE);
