@@ -101,8 +101,11 @@ class RenderSystem : public System {
   /// Index of the last collected renderer that covers the view (0 when none does): those
   /// before it are not drawn.
   size_t FirstUncovered(const RenderContext& ctx);
-  /// Queues the rasters of the renderers the last frame left under its cover.
-  void CollectCovered();
+  /// Queues the rasters of the renderers under the cover, if one still covers the view (true).
+  bool CollectCovered();
+  /// What the last drawn frame left for after its picture: the rasters of what its cover hid
+  /// and of a new screen's UI, queued and made a slice of time a frame.
+  void PrepareAfterLastPicture();
   const Camera& ViewCamera();
 
   struct HeadlessSize {
@@ -121,8 +124,10 @@ class RenderSystem : public System {
   long long framesDrawn_ = 0;
   int prepareScene_ = -1;
   std::function<void()> presented_;
-  size_t coveredUpTo_ = 0;  // renderers_ below the last frame's cover  // the scene (by load number) whose UI
-                            // is prepared after its first frame
+  size_t coveredUpTo_ = 0;  // renderers_ below the last frame's cover
+  bool lastCovered_ = false;
+  bool lastFirstOfScene_ = false;  // the last frame was its scene's first  // the scene (by load number)
+                                   // whose UI is prepared after its first frame
   int vibrationObserver_ = 0;
   double shakeStart_ = -1.0;
   SceneComponents<Renderer> renderersOf_[2];  // [0] the active scene, [1] the persistent one

@@ -88,12 +88,13 @@ TEST_F(RenderCover, ASpritePictureIsNoCover) {
 
 TEST_F(RenderCover, WhatACoverHidesIsMadeUnderItAndShowsWhenItLifts) {
   rt.Frame(1.0 / 60);
-  EXPECT_EQ(render->preparing(), 0u);
-  EXPECT_EQ(Made(*render), 1u) << "made in the covered frame, after its picture";
-  group->alpha = 0.5f;
-  const auto before = Made(*render);
+  EXPECT_EQ(Made(*render), 0u) << "the first picture waits for nothing it does not show";
   rt.Frame(1.0 / 60);
-  EXPECT_EQ(Made(*render), before);
+  EXPECT_EQ(render->preparing(), 0u);
+  EXPECT_EQ(Made(*render), 1u) << "made in the next frame, still covered";
+  group->alpha = 0.5f;
+  rt.Frame(1.0 / 60);
+  EXPECT_EQ(Made(*render), 1u);
   const PixelImage image = render->graphics().ReadPixels();
   const Rgba under = image.At(UiTest::kWidth / 2, UiTest::kHeight / 2);
   EXPECT_FALSE(Near(under, {51, 102, 153, 255}, 4)) << "the square shows through the half cover";
