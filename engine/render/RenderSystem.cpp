@@ -69,7 +69,7 @@ void RenderSystem::OnRender() {
 void RenderSystem::PrepareAfterLastPicture() {
   // Done before this frame's picture rather than after the last one's: a page shows its canvas
   // only once the frame's callback returns, so work there would hold the picture back.
-  const bool covered = lastCovered_ && CollectCovered();
+  const size_t hidden = lastCovered_ ? CollectCovered() : 0;
   if (lastFirstOfScene_) {
     // The new screen's UI, its hidden dialogs at rest included, is prepared over its first
     // frames, so a dialog's first pop-in does not rasterise its panel at every size it passes.
@@ -77,9 +77,10 @@ void RenderSystem::PrepareAfterLastPicture() {
       if (const Canvas* canvas = root->GetComponent<Canvas>(); canvas && canvas->enabled()) Prepare(*root);
   }
   lastCovered_ = lastFirstOfScene_ = false;
-  // Under a cover a frame draws almost nothing, so most of it is free for what comes after.
-  if (graphics_->queuedRasters() > 0)
-    graphics_->MakeQueued(covered ? kPrepareSecondsWhileCovered : kPrepareSecondsPerFrame);
+  // What the cover hides is all made now, however long that takes: nothing moves on screen under
+  // an opaque cover, and the first frame it lifts from then draws without rasterising.
+  for (size_t i = 0; i < hidden; ++i) graphics_->MakeQueued(0.0);
+  if (graphics_->queuedRasters() > 0) graphics_->MakeQueued(kPrepareSecondsPerFrame);
 }
 
 void RenderSystem::OnSceneLoaded(Scene& scene) {
@@ -194,19 +195,17 @@ size_t RenderSystem::FirstUncovered(const RenderContext& ctx) {
   return 0;
 }
 
-bool RenderSystem::CollectCovered() {
+size_t RenderSystem::CollectCovered() {
   CollectRenderers();
-  bool covered = false;
   // Queued in the order they are drawn, so what shows first when the cover lifts is made first.
   Collect([&](RenderContext& ctx) {
     const size_t hidden = FirstUncovered(ctx);
-    covered = hidden > 0;
     for (size_t i = 0; i < hidden; ++i) {
       Renderer* r = renderers_[i];
       if (!r->destroyed()) runtime_.Guard("Draw", r, [&] { r->Draw(ctx); });
     }
   });
-  return covered;
+  return graphics_->queuedRasters();
 }
 
 }  // namespace Engine
