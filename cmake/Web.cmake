@@ -36,6 +36,16 @@ endforeach()
 list(APPEND CMAKE_PREFIX_PATH "${SWATFALL_WEB_DEPS}")
 list(APPEND CMAKE_FIND_ROOT_PATH "${SWATFALL_WEB_DEPS}" "${_web_headers}")
 
+# Tools that only the desktop's command line starts, and the parser itself (CLI11): a page has
+# no command line (engine/platform/web/CommandLineWeb.cpp answers the app's calls instead).
+file(GLOB SWATFALL_LEFT_OUT
+  "${CMAKE_SOURCE_DIR}/engine/driver/CommandLine.cpp"
+  "${CMAKE_SOURCE_DIR}/engine/driver/LayoutCheck.cpp"
+  "${CMAKE_SOURCE_DIR}/engine/driver/ContactSheet.cpp"
+  "${CMAKE_SOURCE_DIR}/game/ui/LayoutStates.cpp"
+  "${CMAKE_SOURCE_DIR}/game/balance/*.cpp"
+  "${CMAKE_SOURCE_DIR}/game/paths/LevelPicture*.cpp")
+
 # Stand-ins for what clang 14's C++ library lacks (see the headers there).
 include_directories(BEFORE "${CMAKE_SOURCE_DIR}/engine/platform/web/include")
 # The engine catches what game code throws; without this a throw aborts the page.
