@@ -54,9 +54,7 @@ add_library(swatfall_engine OBJECT ${SWATFALL_ENGINE_SOURCES})
 target_include_directories(swatfall_engine PRIVATE ${SWATFALL_LAYER_engine}
   INTERFACE "$<$<NOT:$<BOOL:$<TARGET_PROPERTY:SWATFALL_LAYERED>>>:${CMAKE_SOURCE_DIR}>")
 set_target_properties(swatfall_engine PROPERTIES SWATFALL_LAYERED ON)
-target_compile_definitions(swatfall_engine PUBLIC
-  SWATFALL_VERSION="${PROJECT_VERSION}"
-  SWATFALL_SOURCE_CONTENT="$<$<NOT:$<BOOL:${SWATFALL_RELEASE}>>:${CMAKE_SOURCE_DIR}/content>")
+target_compile_definitions(swatfall_engine PUBLIC SWATFALL_VERSION="${PROJECT_VERSION}")
 target_link_libraries(swatfall_engine PUBLIC
   swatfall_core
   SDL2_image::SDL2_image SDL2_ttf::SDL2_ttf SDL2_mixer::SDL2_mixer SDL2::SDL2

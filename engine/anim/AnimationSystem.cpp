@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/anim/Animator.hpp"
-#include "engine/core/GameObject.hpp"
+#include "engine/core/GameObjectCore.hpp"
 
 namespace Engine {
 

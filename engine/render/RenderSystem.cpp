@@ -59,6 +59,8 @@ void RenderSystem::OnRender() {
   DrawFrame();
   // Preparing ahead uses the frame's time after its picture is shown, so a new screen's first
   // frame (and the game's very first) is not held back by rasters it does not draw.
+  const bool covered = coveredUpTo_ > 0;
+  if (covered) CollectCovered();
   if (prepareScene_ >= 0 && prepareScene_ == runtime_.activeScene().order()) {
     // The new screen's UI, its hidden dialogs at rest included, is prepared over its first
     // frames, so a dialog's first pop-in does not rasterise its panel at every size it passes.
@@ -66,7 +68,9 @@ void RenderSystem::OnRender() {
       if (const Canvas* canvas = root->GetComponent<Canvas>(); canvas && canvas->enabled()) Prepare(*root);
   }
   prepareScene_ = -1;
-  if (graphics_->queuedRasters() > 0) graphics_->MakeQueued(kPrepareSecondsPerFrame);
+  // Under a cover the frame drew almost nothing, so most of it is free for what comes next.
+  if (graphics_->queuedRasters() > 0)
+    graphics_->MakeQueued(covered ? kPrepareSecondsWhileCovered : kPrepareSecondsPerFrame);
 }
 
 void RenderSystem::OnSceneLoaded(Scene& scene) {
@@ -79,6 +83,7 @@ void RenderSystem::DrawFrame() {
   if (!EnsureGraphics(nullptr)) return;
   DrawScene();
   graphics_->EndFrame();
+  if (presented_) presented_();
 }
 
 bool RenderSystem::SaveScreenshot(const std::filesystem::path& path, std::string* error) {
@@ -159,12 +164,30 @@ void RenderSystem::DrawScene() {
   toScreen.tx += shake.x;
   toScreen.ty += shake.y;
   RenderContext ctx{*graphics_, camera, toScreen, camera.PixelsPerUnit(vp.height), size, shake};
-  for (Renderer* r : renderers_) {
+  coveredUpTo_ = FirstUncovered(ctx);
+  for (size_t i = coveredUpTo_; i < renderers_.size(); ++i) {
+    Renderer* r = renderers_[i];
     // A renderer destroyed by an earlier one's Draw is skipped, not drawn from freed state.
     if (r->destroyed()) continue;
     runtime_.Guard("Draw", r, [&] { r->Draw(ctx); });
   }
   ++framesDrawn_;
+}
+
+size_t RenderSystem::FirstUncovered(const RenderContext& ctx) {
+  for (size_t i = renderers_.size(); i-- > 1;)
+    if (!renderers_[i]->destroyed() && renderers_[i]->CoversView(ctx)) return i;
+  return 0;
+}
+
+void RenderSystem::CollectCovered() {
+  // Queued in the order they are drawn, so what shows first when the cover lifts is made first.
+  Collect([&](RenderContext& ctx) {
+    for (size_t i = 0; i < coveredUpTo_ && i < renderers_.size(); ++i) {
+      Renderer* r = renderers_[i];
+      if (!r->destroyed()) runtime_.Guard("Draw", r, [&] { r->Draw(ctx); });
+    }
+  });
 }
 
 }  // namespace Engine

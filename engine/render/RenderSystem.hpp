@@ -58,6 +58,9 @@ class RenderSystem : public System {
   void OnSceneLoaded(Scene& scene) override;
   /// Draws and shows the loaded scenes now.
   void DrawFrame();
+  /// Called right after each frame is shown, before the work the frame does after its picture
+  /// (preparing rasters ahead): the moment a start-up measurement stops its clock.
+  void SetPresentObserver(std::function<void()> observer) { presented_ = std::move(observer); }
   /// Writes the last drawn frame as a PNG (drawing one first if none has been drawn, or on a
   /// window, whose shown frame cannot be read back); false with `*error` naming the path.
   bool SaveScreenshot(const std::filesystem::path& path, std::string* error);
@@ -69,6 +72,9 @@ class RenderSystem : public System {
 
   /// Rasters are prepared this long a frame at most (at least one a frame while any wait).
   static constexpr double kPrepareSecondsPerFrame = 0.003;
+  /// While a cover (Renderer::CoversView, a fade at full opacity) hides what is sorted below it,
+  /// that is left undrawn and its rasters are queued instead, made this long a frame.
+  static constexpr double kPrepareSecondsWhileCovered = 0.008;
   /// Queues the rasters `object` and everything below it (shown or not) will need where they are
   /// placed now: the UI images of a canvas, the sprite renderers of the world, and every sprite
   /// frame of the animators among them. They are made a few milliseconds a frame ahead of the
@@ -92,6 +98,11 @@ class RenderSystem : public System {
  private:
   void CollectScene(Scene& scene);
   void DrawScene();
+  /// Index of the last collected renderer that covers the view (0 when none does): those
+  /// before it are not drawn.
+  size_t FirstUncovered(const RenderContext& ctx);
+  /// Queues the rasters of the renderers the last frame left under its cover.
+  void CollectCovered();
   const Camera& ViewCamera();
 
   struct HeadlessSize {
@@ -108,7 +119,10 @@ class RenderSystem : public System {
   bool drawEveryFrame_;
   bool frameRequested_ = false;
   long long framesDrawn_ = 0;
-  int prepareScene_ = -1;  // the scene (by load number) whose UI is prepared after its first frame
+  int prepareScene_ = -1;
+  std::function<void()> presented_;
+  size_t coveredUpTo_ = 0;  // renderers_ below the last frame's cover  // the scene (by load number) whose UI
+                            // is prepared after its first frame
   int vibrationObserver_ = 0;
   double shakeStart_ = -1.0;
   SceneComponents<Renderer> renderersOf_[2];  // [0] the active scene, [1] the persistent one

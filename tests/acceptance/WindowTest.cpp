@@ -18,6 +18,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/TestPaths.hpp"
+
 extern char** environ;
 
 namespace {
@@ -91,8 +93,8 @@ TEST(Window, RendersTwoSecondsUnderXvfbAndWritesTheScreenshot) {
   const fs::path shot = dir / "window.png";
 
   const Outcome run =
-      RunWithin({xvfbRun.string(), "-a", "-s", "-screen 0 1280x1024x24", SWATFALL_EXE, "--content",
-                 std::string(SWATFALL_TEST_DATA) + "/gallery", "--scene", "Gallery", "--data-dir",
+      RunWithin({xvfbRun.string(), "-a", "-s", "-screen 0 1280x1024x24", TestPaths::Game(), "--content",
+                 std::string(TestPaths::Data()) + "/gallery", "--scene", "Gallery", "--data-dir",
                  (dir / "data").string(), "--frames", "120", "--screenshot", shot.string()},
                 WindowEnvironment(), std::chrono::seconds(90));
   ASSERT_TRUE(run.finished) << "the windowed run did not end within 90 s";

@@ -246,7 +246,11 @@ void Graphics::FillRect(Rect rect, Color color) {
   const SDL_Color c = ToSdlColor(color);
   SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
   const SDL_FRect r{rect.x, rect.y, rect.width, rect.height};
+  // Opaque blending is a copy: without it the software renderer fills several times faster.
+  const bool opaque = c.a == 255;
+  if (opaque) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
   SDL_RenderFillRectF(renderer_, &r);
+  if (opaque) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
 void Graphics::DrawText(const TextTexture& text, Vector2 topLeft, Color color, float scale) {
