@@ -21,6 +21,7 @@ function(swatfall_test_paths)
 const char* TestPaths::Data() { return \"${CMAKE_SOURCE_DIR}/tests/data\"; }
 const char* TestPaths::Content() { return \"${CMAKE_SOURCE_DIR}/content\"; }
 const char* TestPaths::Game() { return \"$<TARGET_FILE:swatfall>\"; }
+const char* TestPaths::FrameFloor() { return \"${CMAKE_BINARY_DIR}/bench/swatfall_frame_floor\"; }
 ")
   add_library(swatfall_test_paths STATIC "${_out}")
   target_include_directories(swatfall_test_paths PUBLIC "${CMAKE_SOURCE_DIR}/tests")

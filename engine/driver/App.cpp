@@ -114,7 +114,9 @@ int App::Start() {
     driver_->SetScreenshotHandler(
         [this](const std::string& f, std::string* e) { return SaveScreenshot(f, e); });
   }
-  if (!AddSystems(&why) || !LoadFirstScene(&why) || !RunStartHooks(&why)) return Fail(why);
+  if (!AddSystems(&why)) return Fail(why);
+  FrameLog::Watch(*runtime_);
+  if (!LoadFirstScene(&why) || !RunStartHooks(&why)) return Fail(why);
   if (options_.watch) StartWatching();
   return 0;
 }
@@ -225,6 +227,7 @@ bool App::Frame() {
   }
   const double seconds = clock_->NextFrameSeconds();
   runtime_->Frame(seconds);
+  FrameLog::FrameEnds(*runtime_);
   if (!window_ && options_.realtime) PaceToWallClock(seconds);
   return !Application::quitRequested() && !Termination::requested();
 }

@@ -1,5 +1,7 @@
 #include "engine/render/RenderSystem.hpp"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -49,6 +51,7 @@ Graphics& RenderSystem::graphics() {
 }
 
 void RenderSystem::OnRender() {
+  lastFrame_ = {};
   if (!drawEnabled()) return;
   frameRequested_ = false;
   std::string why;
@@ -81,8 +84,13 @@ void RenderSystem::OnSceneLoaded(Scene& scene) {
 
 void RenderSystem::DrawFrame() {
   if (!EnsureGraphics(nullptr)) return;
+  const Uint64 start = SDL_GetPerformanceCounter();
   DrawScene();
+  const double drawn = static_cast<double>(SDL_GetPerformanceCounter() - start) /
+                       static_cast<double>(SDL_GetPerformanceFrequency());
   graphics_->EndFrame();
+  const Graphics::PresentTimes& shown = graphics_->lastPresent();
+  lastFrame_ = {drawn, shown.flushSeconds, shown.presentSeconds, shown.threadCpuSeconds};
   if (presented_) presented_();
 }
 

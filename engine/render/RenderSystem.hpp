@@ -52,6 +52,17 @@ class RenderSystem : public System {
   bool drawEnabled() const { return drawEveryFrame_ || frameRequested_; }
   long long framesDrawn() const { return framesDrawn_; }
 
+  /// What the last frame's drawing took (all 0 for a frame that drew nothing): the game handing
+  /// its draws to SDL, and (while the graphics' timing is on) SDL's flush and the present.
+  struct FrameTimes {
+    double drawSeconds = 0.0;
+    double flushSeconds = 0.0;
+    double presentSeconds = 0.0;
+    /// This thread's CPU in the flush and the present.
+    double displayCpuSeconds = 0.0;
+  };
+  const FrameTimes& lastFrameTimes() const { return lastFrame_; }
+
   void OnRender() override;
   /// A new screen: its sprites are drawn exactly from its first frame, and its canvases are
   /// prepared (Prepare) over its first frames.
@@ -119,10 +130,10 @@ class RenderSystem : public System {
   bool drawEveryFrame_;
   bool frameRequested_ = false;
   long long framesDrawn_ = 0;
-  int prepareScene_ = -1;
+  FrameTimes lastFrame_;
+  int prepareScene_ = -1;  // the scene (by load number) whose UI is prepared after its first frame
   std::function<void()> presented_;
-  size_t coveredUpTo_ = 0;  // renderers_ below the last frame's cover  // the scene (by load number) whose UI
-                            // is prepared after its first frame
+  size_t coveredUpTo_ = 0;  // renderers_ below the last frame's cover
   int vibrationObserver_ = 0;
   double shakeStart_ = -1.0;
   SceneComponents<Renderer> renderersOf_[2];  // [0] the active scene, [1] the persistent one

@@ -32,7 +32,7 @@ void ApplyClip(Graphics& g, const UiDrawContext& ui) {
   const int x0 = static_cast<int>(std::floor(r.x)), y0 = static_cast<int>(std::floor(r.y));
   const SDL_Rect clip{x0, y0, static_cast<int>(std::ceil(r.xMax())) - x0,
                       static_cast<int>(std::ceil(r.yMax())) - y0};
-  SDL_RenderSetClipRect(g.sdlRenderer(), &clip);
+  g.SetClipRect(clip);
 }
 
 struct NodeParts {

@@ -17,5 +17,7 @@ const char* Content();
 inline std::string Content(std::string_view sub) { return std::string(Content()).append(sub); }
 /// The built swatfall executable.
 const char* Game();
+/// Where the frame floor program is built (bench/floor/frame_floor.c); absent without benchmarks.
+const char* FrameFloor();
 
 }  // namespace TestPaths
