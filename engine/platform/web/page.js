@@ -323,7 +323,10 @@
       return new Promise(function (resolve) {
         releaseLock = resolve;
         page.storeState = 'owner';
-        if (window.swatfallScreens && swatfallScreens.current() === 'problem') swatfallScreens.show('loading');
+        // Only the offer to play here gives way: a download that failed meanwhile stays said.
+        if (window.swatfallScreens && swatfallScreens.current() === 'problem' &&
+            document.getElementById('problem').dataset.kind === 'elsewhere')
+          swatfallScreens.show('loading');
         readStore(function () {
           if (!started) {
             started = true;
@@ -370,8 +373,10 @@
       });
   }
 
-  Module.preRun = Module.preRun || [];
-  Module.preRun.push(function () {
+  // At the script's start, not before main: the store is read while the wasm still compiles
+  // (the loader runs this script before that ends), and main waits for it.
+  Module.preInit = Module.preInit || [];
+  Module.preInit.push(function () {
     FS.mkdir(STORE_ROOT);
     FS.mount(IDBFS, {}, STORE_ROOT);
     addRunDependency('swatfall-store');
