@@ -1,6 +1,7 @@
 #include "engine/anim/AnimationSystem.hpp"
 
 #include <algorithm>
+#include <cassert>
 
 #include "engine/anim/Animator.hpp"
 #include "engine/core/GameObject.hpp"
@@ -16,6 +17,7 @@ void AnimationSystem::Register(Animator& a) {
   if (a.systemSlot_ >= 0) return;
   a.systemSlot_ = static_cast<int>(animators_.size());
   animators_.push_back(&a);
+  sortedFor_ = {};
 }
 
 void AnimationSystem::Unregister(Animator& a) {
@@ -27,6 +29,7 @@ void AnimationSystem::Unregister(Animator& a) {
     last->systemSlot_ = a.systemSlot_;
     animators_.pop_back();
     a.systemSlot_ = -1;
+    sortedFor_ = {};
   }
   if (inPass_ && a.passSlot_ >= 0) pass_[static_cast<size_t>(a.passSlot_)] = nullptr;
   a.passSlot_ = -1;
@@ -34,8 +37,15 @@ void AnimationSystem::Unregister(Animator& a) {
 
 void AnimationSystem::SortByTreeOrder() {
   // Tree indices are refreshed with the scenes' phase lists (cheap when nothing changed).
-  runtime_.persistentScene().lists();
-  runtime_.activeScene().lists();
+  Scene& persistent = runtime_.persistentScene();
+  Scene& active = runtime_.activeScene();
+  persistent.lists();
+  active.lists();
+  // Indices and scenes change only with the trees, and the list only with (un)registering:
+  // with neither, the order checked last frame holds, and a crowd is not walked to see it.
+  const TreeStamp now{persistent.version(), active.order(), active.version()};
+  if (now == sortedFor_) return;
+  sortedFor_ = now;
   auto key = [](const Animator* a) {
     const Scene* s = a->gameObject().scene();
     return std::pair<int, int>(s ? s->order() : 0, a->treeIndex());
@@ -58,7 +68,8 @@ void AnimationSystem::OnAnimate() {
     // Cleared when it left during this pass (it may be gone by now).
     if (!a) continue;
     a->passSlot_ = -1;
-    if (a->destroyed() || !a->isActiveAndEnabled()) continue;
+    assert(!a->destroyed());  // it left the list in its OnDisable or OnDestroy
+    if (!a->isActiveAndEnabled()) continue;
     float dt = a->unscaledTime ? time.unscaledDeltaTime() : time.deltaTime();
     runtime_.Guard("Animator", a, [a, dt] { a->Evaluate(dt); });
   }

@@ -26,7 +26,16 @@ class AnimationSystem final : public System {
  private:
   void SortByTreeOrder();
 
+  /// What the animators' order was last checked against: both scenes' tree versions.
+  struct TreeStamp {
+    unsigned long long persistentVersion = 0;
+    int activeOrder = -1;
+    unsigned long long activeVersion = 0;
+    bool operator==(const TreeStamp&) const = default;
+  };
+
   Runtime& runtime_;
+  TreeStamp sortedFor_;  // reset whenever the list changes
   std::vector<Animator*> animators_;
   // The animators of the pass under way; an animator that leaves during it is cleared here.
   std::vector<Animator*> pass_;

@@ -313,9 +313,9 @@ void Animator::Sample(double time) {
 }
 
 void Animator::Apply(const AnimationCurve& curve, CurveBinding& b, float t) {
+  if (curve.property == AnimationProperty::Sprite) return ApplySprite(curve, b, t);
   GameObject* go = b.object.get();
   if (!go) return;
-  if (curve.property == AnimationProperty::Sprite) return ApplySprite(curve, b, t);
   Component* comp = b.component.get();
   std::array<float, 4> v = curve.Evaluate(t);
   Transform& tr = go->transform();
@@ -368,9 +368,12 @@ void Animator::Apply(const AnimationCurve& curve, CurveBinding& b, float t) {
 }
 
 void Animator::ApplySprite(const AnimationCurve& curve, CurveBinding& b, float t) {
+  // Most frames show the key shown last: settled before the handles are read, each of which
+  // is a trip to memory of its own in a big crowd. The component goes with its object.
   size_t k = curve.KeyAt(t);
+  if (k == b.lastKey) return;
   Component* comp = b.component.get();
-  if (k == b.lastKey || !comp) return;
+  if (!comp) return;
   b.lastKey = k;
   const int index = curve.keys[k].sprite;
   if (b.field->setAsset && static_cast<size_t>(index) < curve.spriteAssets.size() &&

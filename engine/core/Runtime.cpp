@@ -15,6 +15,11 @@ namespace {
 Runtime* current = nullptr;
 }
 
+size_t detail::NextSystemSlot() {
+  static size_t next = 0;
+  return next++;
+}
+
 Runtime::Runtime(std::filesystem::path contentRoot)
     : contentRoot_(std::move(contentRoot)),
       routines_(time_),
@@ -33,6 +38,7 @@ Runtime::~Runtime() {
   UnloadScene(persistent_);
   routines_.Collect();
   tree_.FreeGraveyard();
+  systemsByType_.clear();
   systems_.clear();
   if (current == this) current = nullptr;
 }

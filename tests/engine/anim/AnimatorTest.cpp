@@ -333,6 +333,15 @@ TEST_F(AnimatorTest, AnimatorsRunInTreeOrderAndLeaveTheSystemWhenOff) {
   Step();
   EXPECT_EQ(AnimTestRecorder::all, (std::vector<std::string>{"A:start", "B:start"}));
 
+  // Reordered later, with nobody joining or leaving, they follow the tree from that frame on.
+  a.Play("Pulse");
+  b.Play("Pulse");
+  Step();
+  b.transform().SetAsFirstSibling();
+  AnimTestRecorder::all.clear();
+  Step(2);
+  EXPECT_EQ(AnimTestRecorder::all, (std::vector<std::string>{"B:tick", "A:tick"}));
+
   auto* system = rt.GetSystem<AnimationSystem>();
   ASSERT_NE(system, nullptr) << "the first animator adds the system";
   EXPECT_EQ(system->animatorCount(), 2u);
