@@ -231,6 +231,14 @@ void Animator::Evaluate(float deltaSeconds) {
 
 // ---- sampling --------------------------------------------------------------------------------
 
+const void* Animator::CurrentCurves() const {
+  if (!active_ || state_ < 0) return nullptr;
+  const int clip = active_->states()[state_].clip;
+  if (clip < 0 || static_cast<size_t>(clip) >= bindings_.size()) return nullptr;
+  const ClipBinding& cb = bindings_[static_cast<size_t>(clip)];
+  return cb.curves.empty() ? nullptr : cb.curves.data();
+}
+
 Animator::ClipBinding& Animator::Bind(int clip) {
   ClipBinding& cb = bindings_[clip];
   if (cb.built) return cb;

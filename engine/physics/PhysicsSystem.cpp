@@ -8,7 +8,9 @@
 #include <tuple>
 
 #include "engine/core/GameObject.hpp"
+#include "engine/core/Prefetch.hpp"
 #include "engine/core/Scene.hpp"
+#include "engine/physics/BoxCollider2D.hpp"
 #include "engine/physics/Collider2D.hpp"
 #include "engine/physics/Rigidbody2D.hpp"
 #include "engine/platform/Log.hpp"
@@ -425,8 +427,14 @@ void PhysicsSystem::SyncCollider(Collider2D& c, bool checkScenes) {
 void PhysicsSystem::SyncAll(bool checkScenes) {
   syncedClock_ = TickClock();
   CountDynamicBodies();
-  for (size_t i = 0; i < bodies_.size(); ++i) SyncBody(*bodies_[i], checkScenes);
-  for (size_t i = 0; i < colliders_.size(); ++i) SyncCollider(*colliders_[i], checkScenes);
+  for (size_t i = 0; i < bodies_.size(); ++i) {
+    PrefetchPass(bodies_, i, sizeof(Rigidbody2D));
+    SyncBody(*bodies_[i], checkScenes);
+  }
+  for (size_t i = 0; i < colliders_.size(); ++i) {
+    PrefetchPass(colliders_, i, sizeof(BoxCollider2D));  // the kind a crowd has
+    SyncCollider(*colliders_[i], checkScenes);
+  }
   ProcessDirty();
   for (WorldSlot& w : worlds_)
     if (w.stalePoses && w.dynamicBodies > 0) PushStalePoses(w);
