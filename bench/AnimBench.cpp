@@ -10,6 +10,7 @@
 #include "engine/content/Registry.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Runtime.hpp"
+#include "tests/support/TestPaths.hpp"
 
 namespace Engine {
 namespace {
@@ -38,7 +39,7 @@ const char* kWalk = R"({
 })";
 
 struct Field {
-  Runtime rt{SWATFALL_SOURCE_CONTENT};
+  Runtime rt{TestPaths::Content()};
   AnimationSystem* system = nullptr;
 
   Field() {

@@ -10,13 +10,14 @@
 #include "engine/audio/RecipeLoader.hpp"
 #include "engine/audio/Synth.hpp"
 #include "engine/audio/SynthStream.hpp"
+#include "tests/support/TestPaths.hpp"
 
 namespace {
 
 Engine::SoundRecipe LoadRecipe(benchmark::State& state, const char* file) {
   std::string error;
   auto recipe =
-      Engine::RecipeLoader::Load(std::filesystem::path(SWATFALL_SOURCE_CONTENT) / "audio" / file, &error);
+      Engine::RecipeLoader::Load(std::filesystem::path(TestPaths::Content()) / "audio" / file, &error);
   if (!recipe) state.SkipWithError(error.c_str());
   return recipe.value_or(Engine::SoundRecipe{});
 }

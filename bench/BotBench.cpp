@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 
@@ -17,6 +18,7 @@
 #include "engine/driver/App.hpp"
 #include "engine/platform/Log.hpp"
 #include "game/play/BotPlayer.hpp"
+#include "tests/support/TestPaths.hpp"
 #include "utility/LevelsManager.hpp"
 
 namespace {
@@ -43,7 +45,7 @@ int LevelNearest(int seconds) {
 
 bool HaveGameScene() {
   std::error_code ec;
-  return fs::exists(fs::path(SWATFALL_SOURCE_CONTENT) / "scenes" / "Game.json", ec);
+  return fs::exists(fs::path(TestPaths::Content()) / "scenes" / "Game.json", ec);
 }
 
 /// The app on a fresh data folder, started and with level `level` on its way.
@@ -61,7 +63,7 @@ struct LevelRun {
     fs::remove_all(data);
     Engine::AppOptions o;
     o.headless = true;
-    o.content = SWATFALL_SOURCE_CONTENT;
+    o.content = TestPaths::Content();
     o.dataDir = data;
     o.logLevel = Engine::LogLevel::Error;
     app = std::make_unique<Engine::App>(o, out, err);

@@ -4,6 +4,7 @@
 #include "engine/content/Registry.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Runtime.hpp"
+#include "tests/support/TestPaths.hpp"
 
 namespace {
 
@@ -26,7 +27,7 @@ ENGINE_REGISTER(EmptyUpdate) { type.Field("payload", &EmptyUpdate::payload); }
 ENGINE_REGISTER(Sleeper) {}
 
 void BM_FrameWithEmptyUpdates(benchmark::State& state) {
-  Runtime rt(SWATFALL_SOURCE_CONTENT);
+  Runtime rt(TestPaths::Content());
   rt.NewScene("Bench");
   for (int i = 0; i < 10000; ++i) rt.CreateObject("O" + std::to_string(i)).AddComponent<EmptyUpdate>();
   rt.Frame(1.0 / 60);
@@ -36,7 +37,7 @@ void BM_FrameWithEmptyUpdates(benchmark::State& state) {
 BENCHMARK(BM_FrameWithEmptyUpdates)->Unit(benchmark::kMicrosecond);
 
 void BM_FrameWithWaitingRoutines(benchmark::State& state) {
-  Runtime rt(SWATFALL_SOURCE_CONTENT);
+  Runtime rt(TestPaths::Content());
   rt.NewScene("Bench");
   auto& s = rt.CreateObject("S").AddComponent<Sleeper>();
   for (int i = 0; i < 10000; ++i) s.StartCoroutine(s.Sleep());
@@ -47,7 +48,7 @@ void BM_FrameWithWaitingRoutines(benchmark::State& state) {
 BENCHMARK(BM_FrameWithWaitingRoutines)->Unit(benchmark::kMicrosecond);
 
 void BM_InstantiateTwentyObjectTemplate(benchmark::State& state) {
-  Runtime rt(SWATFALL_SOURCE_CONTENT);
+  Runtime rt(TestPaths::Content());
   rt.NewScene("Bench");
   auto tpl = rt.MakeDetachedObject("Template", false);
   GameObject* parent = tpl.get();

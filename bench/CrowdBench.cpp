@@ -23,6 +23,7 @@
 #include "engine/physics/PhysicsSystem.hpp"
 #include "game/paths/Path.hpp"
 #include "game/paths/PathObjectMove.hpp"
+#include "tests/support/TestPaths.hpp"
 
 namespace {
 
@@ -47,7 +48,7 @@ struct Pose {
 };
 
 struct Crowd {
-  Runtime rt{SWATFALL_SOURCE_CONTENT};
+  Runtime rt{TestPaths::Content()};
   std::vector<GameObject*> creatures;
   std::string error;
 

@@ -36,6 +36,7 @@
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Text.hpp"
+#include "tests/support/TestPaths.hpp"
 
 namespace Engine {
 namespace {
@@ -101,7 +102,7 @@ void Require(bool ok, const std::string& what) {
 }
 
 struct EngineScene {
-  Runtime rt{SWATFALL_SOURCE_CONTENT};
+  Runtime rt{TestPaths::Content()};
   RenderSystem* render = nullptr;
   Layout layout;
 
@@ -188,7 +189,7 @@ void BM_EngineFrame(benchmark::State& state) {
 BENCHMARK(BM_EngineFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 SDL_Texture* Rasterise(SDL_Renderer* renderer, const std::string& sprite, int w, int h) {
-  std::ifstream in(std::string(SWATFALL_SOURCE_CONTENT) + "/sprites/" + sprite + ".svg", std::ios::binary);
+  std::ifstream in(std::string(TestPaths::Content()) + "/sprites/" + sprite + ".svg", std::ios::binary);
   const std::string svg{std::istreambuf_iterator<char>(in), {}};
   Require(!svg.empty(), "no sprite " + sprite);
   SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), int(svg.size()));

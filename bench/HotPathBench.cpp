@@ -20,6 +20,7 @@
 #include "engine/ui/VerticalLayoutGroup.hpp"
 #include "game/paths/PathObject.hpp"
 #include "game/paths/Paths.hpp"
+#include "tests/support/TestPaths.hpp"
 
 namespace {
 
@@ -28,7 +29,7 @@ constexpr double kFrame = 1.0 / 60.0;
 
 // 3,000 sprite renderers over every layer (and one unknown name), orders mixed.
 void BM_SortRenderersAcrossLayers(benchmark::State& state) {
-  Runtime rt{SWATFALL_SOURCE_CONTENT};
+  Runtime rt{TestPaths::Content()};
   RenderSystem& render = rt.AddSystem(RenderSystem::CreateHeadless(rt, 64, 64));
   rt.NewScene("Bench");
   const char* layers[] = {"Background", "Default", "Creatures", "Effects",
@@ -46,7 +47,7 @@ BENCHMARK(BM_SortRenderersAcrossLayers)->Unit(benchmark::kMicrosecond);
 // A scrolling dialog: a vertical group sized by a fitter, 200 rows of image + label parts,
 // idle frames (nothing changes) of the whole engine frame.
 void BM_IdleDialogLayout(benchmark::State& state) {
-  Runtime rt{SWATFALL_SOURCE_CONTENT};
+  Runtime rt{TestPaths::Content()};
   rt.NewScene("Bench");
   GameObject& canvas = rt.CreateObject("Canvas", nullptr, true);
   canvas.AddComponent<Canvas>();
@@ -69,7 +70,7 @@ BENCHMARK(BM_IdleDialogLayout)->Unit(benchmark::kMicrosecond);
 
 // version() of the 1,000 leaves hanging off a 32-deep chain, after the chain's middle moved.
 void BM_TransformVersionDeep(benchmark::State& state) {
-  Runtime rt{SWATFALL_SOURCE_CONTENT};
+  Runtime rt{TestPaths::Content()};
   rt.NewScene("Bench");
   std::vector<Transform*> chain;
   GameObject* parent = nullptr;
@@ -104,7 +105,7 @@ void BM_MassSquash(benchmark::State& state) {
   const bool delayedCalls = state.range(1) != 0;
   for (auto _ : state) {
     state.PauseTiming();
-    auto rt = std::make_unique<Runtime>(SWATFALL_SOURCE_CONTENT);
+    auto rt = std::make_unique<Runtime>(TestPaths::Content());
     rt->NewScene("Bench");
     rt->CreateObject("Paths").AddComponent<Swatfall::Game::Paths>();
     GameObject& holder = rt->CreateObject("PathObjects");

@@ -9,6 +9,7 @@
 #include "engine/core/Runtime.hpp"
 #include "game/paths/Path.hpp"
 #include "game/paths/PathObjectMove.hpp"
+#include "tests/support/TestPaths.hpp"
 #include "utility/Bezier.hpp"
 
 namespace {
@@ -20,7 +21,7 @@ using Swatfall::Game::PathObjectMove;
 /// The names of the authored path templates ("paths/zigzag_down", ...), sorted.
 std::vector<std::string> PathTemplateNames() {
   std::vector<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(SWATFALL_SOURCE_CONTENT "/templates/paths"))
+  for (const auto& e : std::filesystem::directory_iterator(TestPaths::Content("/templates/paths")))
     if (e.path().extension() == ".json") names.push_back("paths/" + e.path().stem().string());
   std::sort(names.begin(), names.end());
   return names;
@@ -29,7 +30,7 @@ std::vector<std::string> PathTemplateNames() {
 // What every path does once when it is created: fit the curves through its way points and keep
 // the adaptive polyline. All authored paths per iteration.
 void BM_BuildPolylinesOfAllPaths(benchmark::State& state) {
-  Runtime rt(SWATFALL_SOURCE_CONTENT);
+  Runtime rt(TestPaths::Content());
   std::vector<std::vector<Vector3>> wayPoints;
   for (const auto& name : PathTemplateNames()) {
     std::string err;
@@ -60,7 +61,7 @@ BENCHMARK(BM_BuildPolylinesOfAllPaths)->Unit(benchmark::kMicrosecond);
 
 /// 1,000 creatures walking a long looping path under one parent, as on the play screen.
 struct Crowd {
-  Runtime rt{SWATFALL_SOURCE_CONTENT};
+  Runtime rt{TestPaths::Content()};
   std::vector<PathObjectMove*> movers;
 
   explicit Crowd(int count) {

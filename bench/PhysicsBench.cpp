@@ -12,6 +12,7 @@
 #include "engine/physics/PhysicsSystem.hpp"
 #include "engine/physics/Rigidbody2D.hpp"
 #include "engine/render/Renderer.hpp"
+#include "tests/support/TestPaths.hpp"
 
 namespace {
 
@@ -32,7 +33,7 @@ struct Lcg {
 };
 
 struct Field {
-  Runtime rt{SWATFALL_SOURCE_CONTENT};
+  Runtime rt{TestPaths::Content()};
   PhysicsSystem& physics = rt.AddSystem(std::make_unique<PhysicsSystem>(rt));
   std::vector<GameObject*> objects;
   std::vector<Vector2> taps;

@@ -19,6 +19,7 @@
 #include "engine/render/RenderSystem.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "engine/render/backend/Graphics.hpp"
+#include "tests/support/TestPaths.hpp"
 
 namespace Engine {
 namespace {
@@ -57,7 +58,7 @@ Vector2 PositionAt(const Placement& p, int frame) {
 float AngleAt(const Placement& p, int frame) { return p.angle + frame * p.speed; }
 
 struct EngineScene {
-  Runtime rt{SWATFALL_SOURCE_CONTENT};
+  Runtime rt{TestPaths::Content()};
   RenderSystem* render = nullptr;
   std::vector<Transform*> transforms;
   std::vector<Placement> placements = MakePlacements();

@@ -10,6 +10,7 @@
 #include "engine/platform/Application.hpp"
 #include "engine/platform/Log.hpp"
 #include "engine/platform/PlayerPrefs.hpp"
+#include "tests/support/TestPaths.hpp"
 #include "utility/DataManager.hpp"
 #include "utility/LevelsManager.hpp"
 
@@ -22,7 +23,7 @@ using Swatfall::Utility::LevelsManager;
 // A store in a fresh temporary folder and a live catalogue of `levels` records, as in the game.
 class StoreFixture {
  public:
-  explicit StoreFixture(int levels) : rt_(SWATFALL_SOURCE_CONTENT) {
+  explicit StoreFixture(int levels) : rt_(TestPaths::Content()) {
     std::string pattern = (fs::temp_directory_path() / "swatfall-storebench-XXXXXX").string();
     ok_ = ::mkdtemp(pattern.data()) != nullptr;
     root_ = pattern;

@@ -20,6 +20,7 @@
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Text.hpp"
 #include "engine/ui/UiInputSystem.hpp"
+#include "tests/support/TestPaths.hpp"
 
 namespace Engine {
 namespace {
@@ -42,7 +43,7 @@ std::shared_ptr<Sprite> MakeSprite(std::string_view svg, const char* name) {
 }
 
 struct UiScene {
-  Runtime rt{SWATFALL_SOURCE_CONTENT};
+  Runtime rt{TestPaths::Content()};
   RenderSystem* render = nullptr;
 
   GameObject& Place(GameObject& parent, const std::string& name, Vector2 at, Vector2 size) {

@@ -44,15 +44,17 @@ target_link_libraries(swatfall_core PUBLIC nlohmann_json::nlohmann_json)
 
 file(GLOB_RECURSE SWATFALL_ENGINE_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/engine/*.cpp)
 list(REMOVE_ITEM SWATFALL_ENGINE_SOURCES ${SWATFALL_CORE_SOURCES})
+# A build may leave out what it has no use for (the web page: the desktop's tools).
+if(SWATFALL_LEFT_OUT)
+  list(REMOVE_ITEM SWATFALL_ENGINE_SOURCES ${SWATFALL_LEFT_OUT})
+endif()
 add_library(swatfall_engine OBJECT ${SWATFALL_ENGINE_SOURCES})
 # What sits above the layers (the app, tests, benchmarks, tools) sees the whole tree; a layered
 # library (SWATFALL_LAYERED) sees only its own view.
 target_include_directories(swatfall_engine PRIVATE ${SWATFALL_LAYER_engine}
   INTERFACE "$<$<NOT:$<BOOL:$<TARGET_PROPERTY:SWATFALL_LAYERED>>>:${CMAKE_SOURCE_DIR}>")
 set_target_properties(swatfall_engine PROPERTIES SWATFALL_LAYERED ON)
-target_compile_definitions(swatfall_engine PUBLIC
-  SWATFALL_VERSION="${PROJECT_VERSION}"
-  SWATFALL_SOURCE_CONTENT="$<$<NOT:$<BOOL:${SWATFALL_RELEASE}>>:${CMAKE_SOURCE_DIR}/content>")
+target_compile_definitions(swatfall_engine PUBLIC SWATFALL_VERSION="${PROJECT_VERSION}")
 target_link_libraries(swatfall_engine PUBLIC
   swatfall_core
   SDL2_image::SDL2_image SDL2_ttf::SDL2_ttf SDL2_mixer::SDL2_mixer SDL2::SDL2
@@ -60,6 +62,9 @@ target_link_libraries(swatfall_engine PUBLIC
 
 file(GLOB_RECURSE SWATFALL_GAME_SOURCES CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/game/*.cpp ${CMAKE_SOURCE_DIR}/utility/*.cpp ${CMAKE_SOURCE_DIR}/ads/*.cpp)
+if(SWATFALL_LEFT_OUT)
+  list(REMOVE_ITEM SWATFALL_GAME_SOURCES ${SWATFALL_LEFT_OUT})
+endif()
 add_library(swatfall_game OBJECT ${SWATFALL_GAME_SOURCES})
 target_include_directories(swatfall_game PRIVATE ${SWATFALL_LAYER_game})
 set_target_properties(swatfall_game PROPERTIES SWATFALL_LAYERED ON)

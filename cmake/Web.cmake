@@ -36,10 +36,26 @@ endforeach()
 list(APPEND CMAKE_PREFIX_PATH "${SWATFALL_WEB_DEPS}")
 list(APPEND CMAKE_FIND_ROOT_PATH "${SWATFALL_WEB_DEPS}" "${_web_headers}")
 
+# Tools that only the desktop's command line starts, and the parser itself (CLI11): a page has
+# no command line (engine/platform/web/CommandLineWeb.cpp answers the app's calls instead).
+file(GLOB SWATFALL_LEFT_OUT
+  "${CMAKE_SOURCE_DIR}/engine/driver/CommandLine.cpp"
+  "${CMAKE_SOURCE_DIR}/engine/driver/LayoutCheck.cpp"
+  "${CMAKE_SOURCE_DIR}/engine/driver/ContactSheet.cpp"
+  "${CMAKE_SOURCE_DIR}/game/ui/LayoutStates.cpp"
+  "${CMAKE_SOURCE_DIR}/game/balance/*.cpp"
+  "${CMAKE_SOURCE_DIR}/game/paths/LevelPicture*.cpp")
+
 # Stand-ins for what clang 14's C++ library lacks (see the headers there).
 include_directories(BEFORE "${CMAKE_SOURCE_DIR}/engine/platform/web/include")
 # The engine catches what game code throws; without this a throw aborts the page.
 add_compile_options(-fexceptions -Wno-deprecated-experimental-coroutine)
+# std::function as the C++ library's table of two function pointers instead of a class with a
+# vtable per stored lambda: the lambdas that register every component's fields and methods no
+# longer each bring a type_info and its mangled name (about half a megabyte of the wasm's data).
+# Nothing here asks a std::function for its target type, which is all this gives up; dynamic_cast
+# and exceptions keep their type information. The library's prebuilt part holds no std::function.
+add_compile_definitions(_LIBCPP_ABI_OPTIMIZED_FUNCTION _LIBCPP_NO_RTTI)
 add_link_options(-fexceptions)
 
 # The static installs name their targets *-static; the build links the plain names.
@@ -94,6 +110,8 @@ function(swatfall_web_page target)
     "SHELL:--shell-file ${_web}/shell.html"
     "SHELL:--pre-js ${_web}/page.js"
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content@/content"
+    # The content folder's notes for artists and authors; the game never reads them.
+    "SHELL:--exclude-file *.md"
     "SHELL:--preload-file ${_fonts}@/usr/share/fonts/truetype/dejavu")
   # The served page (build-web/page): hashed names, manifest, icons, service worker, twins.
   find_program(SWATFALL_NODE node REQUIRED)

@@ -8,6 +8,7 @@
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Runtime.hpp"
 #include "fuzz/FuzzSupport.hpp"
+#include "tests/support/TestPaths.hpp"
 
 namespace fs = std::filesystem;
 
@@ -15,7 +16,7 @@ namespace {
 
 const fs::path& ContentFolder() {
   static const fs::path root = [] {
-    const fs::path shipped = SWATFALL_SOURCE_CONTENT;
+    const fs::path shipped = TestPaths::Content();
     const fs::path r = FuzzSupport::Scratch() / "content";
     fs::create_directories(r / "scenes");
     fs::create_directories(r / "templates");

@@ -8,6 +8,8 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "tests/support/TestPaths.hpp"
+
 namespace FuzzSupport {
 
 inline const std::filesystem::path& Scratch() {
@@ -28,7 +30,7 @@ inline void Write(const std::filesystem::path& file, std::string_view bytes) {
 /// templates through links, but for the template entries named in `own`: the target writes those.
 inline std::filesystem::path ContentCopy(std::initializer_list<std::string_view> own) {
   namespace fs = std::filesystem;
-  const fs::path shipped = SWATFALL_SOURCE_CONTENT;
+  const fs::path shipped = TestPaths::Content();
   const fs::path root = Scratch() / "content";
   fs::create_directories(root / "scenes");
   for (const char* folder : {"animations", "audio", "sprites"})

@@ -17,6 +17,7 @@
 #include "game/paths/Path.hpp"
 #include "game/paths/Paths.hpp"
 #include "game/play/GameManager.hpp"
+#include "tests/support/TestPaths.hpp"
 #include "utility/LevelsManager.hpp"
 
 namespace fs = std::filesystem;
@@ -40,7 +41,7 @@ json ShippedPath() {
   json path;
   std::string error;
   if (!Engine::ReadJsonFile(
-          fs::path(SWATFALL_SOURCE_CONTENT) / "templates" / (std::string(kPathTemplate) + ".json"), path,
+          fs::path(TestPaths::Content()) / "templates" / (std::string(kPathTemplate) + ".json"), path,
           &error))
     abort();
   return path;

@@ -15,11 +15,12 @@ def parser(doc):
     return ap
 
 
-def executables(name, args, floor):
-    """The game (and, if `floor`, the raw SDL floor program) from the build; exits if one is missing."""
+def executables(name, args, floor, floor_name="swatfall_start_floor"):
+    """The game (and, if `floor`, the raw SDL floor program `floor_name`) from the build, or None
+    in the floor's place when none is asked for; exits if one is missing."""
     exes = [args.game or os.path.join(args.build, "swatfall")]
     if floor:
-        exes.append(os.path.join(args.build, "bench", "swatfall_start_floor"))
+        exes.append(os.path.join(args.build, "bench", floor_name))
     for exe in exes:
         if not os.access(exe, os.X_OK):
             sys.exit(f"{name}: no executable at {exe} (build first)")

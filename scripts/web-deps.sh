@@ -106,6 +106,25 @@ configure() { # folder, then extra flags
 
 log "building SDL2"
 configure "$work/src/libsdl2" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
+# The page's fonts are TrueType without hinting programs, which FreeType draws with its
+# auto-hinter: keep the TrueType driver, the auto-hinter and the two rasterisers, and leave out
+# the other font formats, variable and SVG fonts, the bytecode interpreter (never run on a font
+# without programs) and the compressed-font streams (about 0.28 MB of the wasm).
+ft="$work/src/freetype/include/freetype/config"
+cat >"$ft/ftmodule.h" <<'MODULES'
+FT_USE_MODULE( FT_Module_Class, autofit_module_class )
+FT_USE_MODULE( FT_Driver_ClassRec, tt_driver_class )
+FT_USE_MODULE( FT_Module_Class, sfnt_module_class )
+FT_USE_MODULE( FT_Renderer_Class, ft_smooth_renderer_class )
+FT_USE_MODULE( FT_Renderer_Class, ft_raster1_renderer_class )
+MODULES
+for option in FT_CONFIG_OPTION_USE_LZW FT_CONFIG_OPTION_USE_ZLIB FT_CONFIG_OPTION_POSTSCRIPT_NAMES \
+  FT_CONFIG_OPTION_ADOBE_GLYPH_LIST FT_CONFIG_OPTION_MAC_FONTS FT_CONFIG_OPTION_GUESSING_EMBEDDED_RFORK \
+  FT_CONFIG_OPTION_SVG TT_CONFIG_OPTION_POSTSCRIPT_NAMES TT_CONFIG_OPTION_BYTECODE_INTERPRETER \
+  TT_CONFIG_OPTION_SUBPIXEL_HINTING TT_CONFIG_OPTION_GX_VAR_SUPPORT TT_CONFIG_OPTION_BDF; do
+  grep -q "^#define $option\b" "$ft/ftoption.h" || { log "FreeType's ftoption.h has no $option"; exit 1; }
+  sed -i "s/^#define $option\b.*/#undef $option/" "$ft/ftoption.h"
+done
 log "building FreeType"
 configure "$work/src/freetype" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
   -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON

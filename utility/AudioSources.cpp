@@ -3,7 +3,7 @@
 #include "engine/audio/AudioClipAsset.hpp"
 #include "engine/audio/AudioSource.hpp"
 #include "engine/content/Registry.hpp"
-#include "engine/core/GameObject.hpp"
+#include "engine/core/GameObjectCore.hpp"
 #include "engine/core/Runtime.hpp"
 #include "engine/core/Scene.hpp"
 #include "engine/platform/Random.hpp"

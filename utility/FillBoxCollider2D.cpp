@@ -1,7 +1,7 @@
 #include "utility/FillBoxCollider2D.hpp"
 
 #include "engine/content/Registry.hpp"
-#include "engine/core/GameObject.hpp"
+#include "engine/core/GameObjectCore.hpp"
 #include "engine/core/RectTransform.hpp"
 #include "engine/physics/BoxCollider2D.hpp"
 

@@ -1,7 +1,7 @@
 #include "utility/TemplatesManager.hpp"
 
 #include "engine/content/Registry.hpp"
-#include "engine/core/GameObject.hpp"
+#include "engine/core/GameObjectCore.hpp"
 #include "engine/core/Runtime.hpp"
 
 namespace Swatfall::Utility {

@@ -27,6 +27,8 @@ const LANDSCAPE_PHONE = { width: 844, height: 390, deviceScaleFactor: 1, isMobil
 const DESKTOP = { width: 1280, height: 800, deviceScaleFactor: 1, isMobile: false, hasTouch: false };
 // Every wait is bounded; the whole test stays within a few minutes.
 const START_MS = 60000;
+// What a phone's first visit may move, every file and header that play needs included.
+const FIRST_VISIT_BUDGET = 1000000;
 
 function parseArgs(argv) {
   const out = { build: null, docs: null, figures: null, measureOnly: false };
@@ -46,6 +48,7 @@ function parseArgs(argv) {
 const step = (text) => console.log(`browser-test: ${text}`);
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const round = (v, digits = 2) => Number(v.toFixed(digits));
+const mean = (list) => list.reduce((a, b) => a + b, 0) / Math.max(1, list.length);
 function median(list) {
   if (list.length === 0) return 0;
   const s = [...list].sort((a, b) => a - b);
@@ -395,6 +398,10 @@ async function level30(page, viewport) {
     drawingBuffer: `${f.w}x${f.h}`,
     frames: f.work.length,
     workMedianMs: round(median(f.work)),
+    // The clock is coarse (0.1 ms in an uncontained page): means tell builds apart, the one of
+    // the fastest nine frames in ten without the spikes of a busy machine.
+    workMeanMs: round(mean(f.work), 3),
+    workMean90Ms: round(mean([...f.work].sort((x, y) => x - y).slice(0, Math.ceil(f.work.length * 0.9))), 3),
     workP99Ms: round([...f.work].sort((x, y) => x - y)[Math.floor(f.work.length * 0.99)] || 0),
     workWorstMs: round(Math.max(...f.work)),
     gapMedianMs: round(median(f.gaps)),
@@ -529,6 +536,9 @@ async function main() {
     await offlineReady(page);
     figures.firstVisitBytes = server.bytesSent() - sent;
     step(`first visit: ${figures.firstVisitBytes} bytes, service worker active with the page's files`);
+    const brotli = Object.values(info.files).map((f) => `${f.name} ${f.br}`).join(', ');
+    expect(figures.firstVisitBytes <= FIRST_VISIT_BUDGET,
+      `a first visit moved ${figures.firstVisitBytes} bytes, more than ${FIRST_VISIT_BUDGET} (brotli: ${brotli})`);
     await sleep(1000);
     await screenshot(page, args.docs, 'web_main.png');
 
@@ -538,7 +548,9 @@ async function main() {
     const manifest = await cdp.send('Page.getAppManifest');
     const icons = JSON.parse(manifest.data).icons.map((i) => `${i.sizes} ${i.purpose || 'any'}`);
     for (const want of ['192x192 any', '512x512 any', '512x512 maskable']) expect(icons.includes(want), `the manifest lacks a ${want} icon`);
-    step(`installable (icons ${icons.join(', ')})`);
+    // What the browser fetched to check the page as an app (the manifest, an icon) comes after play.
+    figures.installCheckBytes = server.bytesSent() - sent - figures.firstVisitBytes;
+    step(`installable (icons ${icons.join(', ')}; the check fetched ${figures.installCheckBytes} bytes)`);
 
     // A repeat visit moves almost nothing; a reload with the server gone still plays.
     sent = server.bytesSent();

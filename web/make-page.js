@@ -127,12 +127,14 @@ put('index.html', html);
 twins('index.html');
 
 // The version is every served file's content: any change makes a new one.
-const served = ['index.html', files.js.name, files.wasm.name, files.data.name, 'manifest.webmanifest',
-  'icon-192.png', 'icon-512.png', 'icon-maskable-512.png', 'apple-touch-icon.png'];
+// What play needs is fetched when the service worker installs; the rest when the browser asks.
+const play = ['index.html', files.js.name, files.wasm.name, files.data.name];
+const later = ['manifest.webmanifest', 'icon-192.png', 'icon-512.png', 'icon-maskable-512.png', 'apple-touch-icon.png'];
+const served = play.concat(later);
 const version = hash(Buffer.concat(served.map((n) => fs.readFileSync(path.join(tmp, n)))));
 const sw = read(swTemplate).toString();
 if (!sw.includes(MARKER)) die(`${swTemplate} has no ${MARKER} marker`);
-put('sw.js', sw.replace(/\/\*SWATFALL_BUILD\*\/\s*\{[^}]*\}/, JSON.stringify({ version, files: served })));
+put('sw.js', sw.replace(/\/\*SWATFALL_BUILD\*\/\s*\{[^}]*\}/, JSON.stringify({ version, files: play, later })));
 twins('sw.js');
 put('build.json', JSON.stringify({ version, files, served }, null, 2) + '\n');
 

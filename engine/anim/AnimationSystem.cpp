@@ -4,7 +4,7 @@
 #include <cassert>
 
 #include "engine/anim/Animator.hpp"
-#include "engine/core/GameObject.hpp"
+#include "engine/core/GameObjectCore.hpp"
 #include "engine/core/Prefetch.hpp"
 
 namespace Engine {

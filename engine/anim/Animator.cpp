@@ -7,7 +7,7 @@
 #include "engine/anim/AnimationSystem.hpp"
 #include "engine/content/AssetDatabase.hpp"
 #include "engine/content/Registry.hpp"
-#include "engine/core/GameObject.hpp"
+#include "engine/core/GameObjectCore.hpp"
 #include "engine/core/RectTransform.hpp"
 #include "engine/core/Runtime.hpp"
 #include "engine/platform/Log.hpp"

@@ -144,12 +144,40 @@ std::shared_ptr<AudioClip> AudioClip::FromRecipe(std::string name, const SoundRe
   if (clip->recipeFrames_ == 0 || cache.Has(clip->recipeKey_)) return clip;  // read on first use
   // Without threads (a browser page) std::async would wait forever: made on first use instead.
   if (!Host::hasThreads()) return clip;
+  if (HeldSyntheses().held) {
+    HeldSyntheses().clips.push_back(clip);
+    return clip;
+  }
+  clip->StartSynthesis();
+  return clip;
+}
+
+AudioClip::Held& AudioClip::HeldSyntheses() {
+  static Held held;
+  return held;
+}
+
+void AudioClip::HoldSyntheses() { HeldSyntheses().held = true; }
+
+void AudioClip::ReleaseSyntheses() {
+  Held& held = HeldSyntheses();
+  if (!held.held && held.clips.empty()) return;
+  held.held = false;
+  std::vector<std::weak_ptr<AudioClip>> clips = std::move(held.clips);
+  held.clips.clear();
+  for (const std::weak_ptr<AudioClip>& weak : clips)
+    if (std::shared_ptr<AudioClip> clip = weak.lock()) clip->StartSynthesis();
+}
+
+void AudioClip::StartSynthesis() {
+  // Already made on a first use that came first, or under way.
+  if (!recipe_ || synthesis_.valid()) return;
   try {
-    clip->synthesis_ = std::async(std::launch::async, SynthesiseAndStore, recipe, cache, clip->recipeKey_);
+    synthesis_ =
+        std::async(std::launch::async, SynthesiseAndStore, *recipe_, SoundCache(cacheFolder_), recipeKey_);
   } catch (const std::system_error&) {
     // No thread to be had: made on first use instead.
   }
-  return clip;
 }
 
 std::unique_ptr<SynthStream> AudioClip::OpenStream(int sampleRate) const {

@@ -36,6 +36,12 @@ class AudioClip {
   /// Loads a .json recipe, a .wav or an .ogg. On failure returns null and sets `*error` (if given)
   /// to a message that starts with the path.
   static std::shared_ptr<AudioClip> Load(const std::filesystem::path& path, std::string* error);
+  /// From now until ReleaseSyntheses, a recipe the sound cache lacks is not synthesised in the
+  /// background at load but queued: a game's start holds them until its first frame is shown,
+  /// so they do not compete with it. A clip used before the release is made on that use.
+  static void HoldSyntheses();
+  /// Starts every held synthesis (of clips still alive) and stops holding.
+  static void ReleaseSyntheses();
   /// Samples are cached in `cacheFolder` (none when empty; by default `sounds` in the data folder).
   static std::shared_ptr<AudioClip> FromRecipe(std::string name, const SoundRecipe& recipe);
   static std::shared_ptr<AudioClip> FromRecipe(std::string name, const SoundRecipe& recipe,
@@ -85,6 +91,12 @@ class AudioClip {
     bool operator==(const DeviceFormat&) const = default;
   };
 
+  struct Held {
+    bool held = false;
+    std::vector<std::weak_ptr<AudioClip>> clips;
+  };
+  static Held& HeldSyntheses();
+  void StartSynthesis();
   void MakeRecipeSamples() const;
   bool LoadWav(const std::vector<uint8_t>& bytes, std::string* error);
   bool LoadOgg(std::vector<uint8_t> bytes, std::string* error);

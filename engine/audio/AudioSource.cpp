@@ -7,7 +7,7 @@
 #include "engine/audio/AudioClipAsset.hpp"
 #include "engine/audio/AudioSystem.hpp"
 #include "engine/content/Registry.hpp"
-#include "engine/core/GameObject.hpp"
+#include "engine/core/GameObjectCore.hpp"
 #include "engine/platform/Log.hpp"
 #include "engine/time/Time.hpp"
 

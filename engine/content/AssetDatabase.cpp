@@ -133,6 +133,12 @@ const json& AssetDatabase::settings() {
   return *settings_;
 }
 
+std::string AssetDatabase::SettingText(std::string_view key) {
+  const json& all = settings();
+  const auto it = all.find(key);
+  return it != all.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
 // ---- objects -------------------------------------------------------------------------------
 
 void AssetDatabase::ReadTransform(GameObject& go, const json& j, LoadContext& ctx, const std::string& p) {

@@ -58,6 +58,9 @@ class AssetDatabase {
 
   /// settings.json (an empty object when there is none).
   const json& settings();
+  /// The text under `key` in settings.json; empty when there is none, it is not a text or it
+  /// is empty (callers say which setting is missing).
+  std::string SettingText(std::string_view key);
 
   /// Resolves `name` inside `folder` with one of `extensions`; refuses names that leave the
   /// content folder. Empty when there is no such file.

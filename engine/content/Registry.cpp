@@ -1,6 +1,6 @@
 #include "engine/content/Registry.hpp"
 
-#include "engine/core/GameObject.hpp"
+#include "engine/core/GameObjectCore.hpp"
 #include "engine/core/RectTransform.hpp"
 
 namespace Engine {

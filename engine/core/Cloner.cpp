@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/content/Registry.hpp"
-#include "engine/core/GameObject.hpp"
+#include "engine/core/GameObjectCore.hpp"
 #include "engine/core/Log.hpp"
 
 namespace Engine {

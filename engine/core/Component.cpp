@@ -1,7 +1,7 @@
 #include "engine/core/Component.hpp"
 
 #include "engine/content/Registry.hpp"
-#include "engine/core/GameObject.hpp"
+#include "engine/core/GameObjectCore.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Runtime.hpp"
 

@@ -3,7 +3,7 @@
 // reference resolution.
 #include <string_view>
 
-#include "engine/core/GameObject.hpp"
+#include "engine/core/GameObjectCore.hpp"
 
 namespace Engine {
 

@@ -1,6 +1,6 @@
 #include "engine/core/Transform.hpp"
 
-#include "engine/core/GameObject.hpp"
+#include "engine/core/GameObjectCore.hpp"
 #include "engine/core/Runtime.hpp"
 
 namespace Engine {

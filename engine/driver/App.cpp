@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "engine/audio/AudioClip.hpp"
 #include "engine/content/AssetDatabase.hpp"
 #include "engine/core/Runtime.hpp"
 #include "engine/driver/AppModules.hpp"
@@ -14,7 +15,6 @@
 #include "engine/driver/FrameLog.hpp"
 #include "engine/driver/LayoutCheck.hpp"
 #include "engine/driver/ScriptRunner.hpp"
-#include "engine/driver/StartReport.hpp"
 #include "engine/platform/Application.hpp"
 #include "engine/platform/FileWatcher.hpp"
 #include "engine/platform/Handheld.hpp"
@@ -74,6 +74,8 @@ App::~App() {
   watch_.reset();
   if (window_) window_->AttachGraphics(nullptr);
   runtime_.reset();
+  // A start that never showed a frame leaves nothing held for the next app of the process.
+  AudioClip::ReleaseSyntheses();
   window_.reset();
   Log::SetStderrLevel(previousStderrLevel_);
   if (PlayerPrefs::store() == &prefs_) PlayerPrefs::SetStore(nullptr);
@@ -112,7 +114,9 @@ int App::Start() {
     driver_->SetScreenshotHandler(
         [this](const std::string& f, std::string* e) { return SaveScreenshot(f, e); });
   }
-  if (!AddSystems(&why) || !LoadFirstScene(&why) || !RunStartHooks(&why)) return Fail(why);
+  if (!AddSystems(&why)) return Fail(why);
+  FrameLog::Watch(*runtime_);
+  if (!LoadFirstScene(&why) || !RunStartHooks(&why)) return Fail(why);
   if (options_.watch) StartWatching();
   return 0;
 }
@@ -223,7 +227,7 @@ bool App::Frame() {
   }
   const double seconds = clock_->NextFrameSeconds();
   runtime_->Frame(seconds);
-  if (window_) StartReport::AfterDrawnFrame();
+  FrameLog::FrameEnds(*runtime_);
   if (!window_ && options_.realtime) PaceToWallClock(seconds);
   return !Application::quitRequested() && !Termination::requested();
 }

@@ -2,10 +2,12 @@
 #include "engine/driver/AppModules.hpp"
 
 #include "engine/anim/AnimationSystem.hpp"
+#include "engine/audio/AudioClip.hpp"
 #include "engine/audio/AudioSystem.hpp"
-#include "engine/core/GameObject.hpp"
+#include "engine/core/GameObjectCore.hpp"
 #include "engine/core/Runtime.hpp"
 #include "engine/driver/App.hpp"
+#include "engine/driver/StartReport.hpp"
 #include "engine/physics/PhysicsSystem.hpp"
 #include "engine/platform/Log.hpp"
 #include "engine/render/RenderSystem.hpp"
@@ -32,7 +34,14 @@ bool AddRender(App& app, std::string* error) {
     auto graphics = Graphics::CreateForWindow(w->sdlWindow(), true, error);
     if (!graphics) return false;
     w->AttachGraphics(graphics.get());
-    rt.AddSystem(std::make_unique<RenderSystem>(rt, std::move(graphics)));
+    auto rs = std::make_unique<RenderSystem>(rt, std::move(graphics));
+    // Sounds the cache lacks are made once the first picture is up, not while it is being made.
+    AudioClip::HoldSyntheses();
+    rs->SetPresentObserver([] {
+      StartReport::AfterDrawnFrame();
+      AudioClip::ReleaseSyntheses();
+    });
+    rt.AddSystem(std::move(rs));
     return true;
   }
   std::string why;

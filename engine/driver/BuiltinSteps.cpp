@@ -17,7 +17,7 @@
 
 #include "engine/content/JsonText.hpp"
 #include "engine/content/Registry.hpp"
-#include "engine/core/GameObject.hpp"
+#include "engine/core/GameObjectCore.hpp"
 #include "engine/core/Runtime.hpp"
 #include "engine/driver/AppOptions.hpp"
 #include "engine/driver/ObjectDump.hpp"

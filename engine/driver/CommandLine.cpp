@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "engine/driver/SourceContent.hpp"
 #include "engine/platform/Application.hpp"
 
 namespace Engine {
@@ -159,7 +160,7 @@ std::filesystem::path DefaultContentFolder() {
       if (std::filesystem::is_directory(p, ec)) return p.lexically_normal();
   }
   // A development build falls back on its source tree; a release never looks there.
-  const std::filesystem::path source = SWATFALL_SOURCE_CONTENT;
+  const std::filesystem::path source = SourceContentFolder();
   return source.empty() ? beside : source;
 }
 

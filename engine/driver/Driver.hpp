@@ -10,7 +10,7 @@
 // with the origin at the lower-left corner and y up, as Input reports them.
 #include <functional>
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <stdexcept>
 #include <string>
 #include <string_view>

@@ -1,9 +1,10 @@
 #include "engine/driver/ObjectDump.hpp"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 #include "engine/content/Registry.hpp"
-#include "engine/core/GameObject.hpp"
+#include "engine/core/GameObjectCore.hpp"
 #include "engine/core/RectTransform.hpp"
 
 namespace Engine {

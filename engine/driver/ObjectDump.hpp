@@ -1,6 +1,6 @@
 #pragma once
 // What the script's dump and find steps print about an object.
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 namespace Engine {
 

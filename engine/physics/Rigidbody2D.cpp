@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "engine/content/Registry.hpp"
-#include "engine/core/GameObject.hpp"
+#include "engine/core/GameObjectCore.hpp"
 #include "engine/core/Runtime.hpp"
 #include "engine/physics/PhysicsSystem.hpp"
 #include "engine/platform/Log.hpp"

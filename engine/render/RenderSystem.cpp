@@ -1,5 +1,7 @@
 #include "engine/render/RenderSystem.hpp"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -49,6 +51,7 @@ Graphics& RenderSystem::graphics() {
 }
 
 void RenderSystem::OnRender() {
+  lastFrame_ = {};
   if (!drawEnabled()) return;
   frameRequested_ = false;
   std::string why;
@@ -56,16 +59,27 @@ void RenderSystem::OnRender() {
     Log::Error(why);
     return;
   }
+  PrepareAfterLastPicture();
   DrawFrame();
-  // Preparing ahead uses the frame's time after its picture is shown, so a new screen's first
-  // frame (and the game's very first) is not held back by rasters it does not draw.
-  if (prepareScene_ >= 0 && prepareScene_ == runtime_.activeScene().order()) {
+  lastCovered_ = coveredUpTo_ > 0;
+  lastFirstOfScene_ = prepareScene_ >= 0 && prepareScene_ == runtime_.activeScene().order();
+  prepareScene_ = -1;
+}
+
+void RenderSystem::PrepareAfterLastPicture() {
+  // Done before this frame's picture rather than after the last one's: a page shows its canvas
+  // only once the frame's callback returns, so work there would hold the picture back.
+  const size_t hidden = lastCovered_ ? CollectCovered() : 0;
+  if (lastFirstOfScene_) {
     // The new screen's UI, its hidden dialogs at rest included, is prepared over its first
     // frames, so a dialog's first pop-in does not rasterise its panel at every size it passes.
     for (const auto& root : runtime_.activeScene().roots())
       if (const Canvas* canvas = root->GetComponent<Canvas>(); canvas && canvas->enabled()) Prepare(*root);
   }
-  prepareScene_ = -1;
+  lastCovered_ = lastFirstOfScene_ = false;
+  // What the cover hides is all made now, however long that takes: nothing moves on screen under
+  // an opaque cover, and the first frame it lifts from then draws without rasterising.
+  for (size_t i = 0; i < hidden; ++i) graphics_->MakeQueued(0.0);
   if (graphics_->queuedRasters() > 0) graphics_->MakeQueued(kPrepareSecondsPerFrame);
 }
 
@@ -77,8 +91,14 @@ void RenderSystem::OnSceneLoaded(Scene& scene) {
 
 void RenderSystem::DrawFrame() {
   if (!EnsureGraphics(nullptr)) return;
+  const Uint64 start = SDL_GetPerformanceCounter();
   DrawScene();
+  const double drawn = static_cast<double>(SDL_GetPerformanceCounter() - start) /
+                       static_cast<double>(SDL_GetPerformanceFrequency());
   graphics_->EndFrame();
+  const Graphics::PresentTimes& shown = graphics_->lastPresent();
+  lastFrame_ = {drawn, shown.flushSeconds, shown.presentSeconds, shown.threadCpuSeconds};
+  if (presented_) presented_();
 }
 
 bool RenderSystem::SaveScreenshot(const std::filesystem::path& path, std::string* error) {
@@ -159,12 +179,33 @@ void RenderSystem::DrawScene() {
   toScreen.tx += shake.x;
   toScreen.ty += shake.y;
   RenderContext ctx{*graphics_, camera, toScreen, camera.PixelsPerUnit(vp.height), size, shake};
-  for (Renderer* r : renderers_) {
+  coveredUpTo_ = FirstUncovered(ctx);
+  for (size_t i = coveredUpTo_; i < renderers_.size(); ++i) {
+    Renderer* r = renderers_[i];
     // A renderer destroyed by an earlier one's Draw is skipped, not drawn from freed state.
     if (r->destroyed()) continue;
     runtime_.Guard("Draw", r, [&] { r->Draw(ctx); });
   }
   ++framesDrawn_;
+}
+
+size_t RenderSystem::FirstUncovered(const RenderContext& ctx) {
+  for (size_t i = renderers_.size(); i-- > 1;)
+    if (!renderers_[i]->destroyed() && renderers_[i]->CoversView(ctx)) return i;
+  return 0;
+}
+
+size_t RenderSystem::CollectCovered() {
+  CollectRenderers();
+  // Queued in the order they are drawn, so what shows first when the cover lifts is made first.
+  Collect([&](RenderContext& ctx) {
+    const size_t hidden = FirstUncovered(ctx);
+    for (size_t i = 0; i < hidden; ++i) {
+      Renderer* r = renderers_[i];
+      if (!r->destroyed()) runtime_.Guard("Draw", r, [&] { r->Draw(ctx); });
+    }
+  });
+  return graphics_->queuedRasters();
 }
 
 }  // namespace Engine

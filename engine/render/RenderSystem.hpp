@@ -4,6 +4,10 @@
 // scene, tree order). A window draws every frame; a headless run draws only the frames asked for
 // (RequestFrame, SaveScreenshot), because software drawing costs far more than a game frame.
 //
+// While a full-screen opaque layer covers the view (Renderer::CoversView: the scene loader's fade
+// at full opacity, over a new screen's first frames), what sorts below it is not drawn; the next
+// frame makes every raster it hides, under the cover, so the frame that lifts it rasterises nothing.
+//
 // Without a haptic device, each vibration shakes the picture for kShakeSeconds instead.
 #include <cstdint>
 #include <filesystem>
@@ -52,12 +56,26 @@ class RenderSystem : public System {
   bool drawEnabled() const { return drawEveryFrame_ || frameRequested_; }
   long long framesDrawn() const { return framesDrawn_; }
 
+  /// What the last frame's drawing took (all 0 for a frame that drew nothing): the game handing
+  /// its draws to SDL, and (while the graphics' timing is on) SDL's flush and the present.
+  struct FrameTimes {
+    double drawSeconds = 0.0;
+    double flushSeconds = 0.0;
+    double presentSeconds = 0.0;
+    /// This thread's CPU in the flush and the present.
+    double displayCpuSeconds = 0.0;
+  };
+  const FrameTimes& lastFrameTimes() const { return lastFrame_; }
+
   void OnRender() override;
   /// A new screen: its sprites are drawn exactly from its first frame, and its canvases are
   /// prepared (Prepare) over its first frames.
   void OnSceneLoaded(Scene& scene) override;
   /// Draws and shows the loaded scenes now.
   void DrawFrame();
+  /// Called right after each frame is shown, before the work the frame does after its picture
+  /// (preparing rasters ahead): the moment a start-up measurement stops its clock.
+  void SetPresentObserver(std::function<void()> observer) { presented_ = std::move(observer); }
   /// Writes the last drawn frame as a PNG (drawing one first if none has been drawn, or on a
   /// window, whose shown frame cannot be read back); false with `*error` naming the path.
   bool SaveScreenshot(const std::filesystem::path& path, std::string* error);
@@ -92,6 +110,15 @@ class RenderSystem : public System {
  private:
   void CollectScene(Scene& scene);
   void DrawScene();
+  /// Index of the last collected renderer that covers the view (0 when none does): those
+  /// before it are not drawn.
+  size_t FirstUncovered(const RenderContext& ctx);
+  /// Queues the rasters of the renderers under the cover, if one still covers the view; how many
+  /// rasters are queued then (those queued before it included, as they are made first).
+  size_t CollectCovered();
+  /// What the last drawn frame left for after its picture: the rasters of what its cover hid,
+  /// made at once, and of a new screen's UI, queued and made a slice of time a frame.
+  void PrepareAfterLastPicture();
   const Camera& ViewCamera();
 
   struct HeadlessSize {
@@ -108,7 +135,12 @@ class RenderSystem : public System {
   bool drawEveryFrame_;
   bool frameRequested_ = false;
   long long framesDrawn_ = 0;
+  FrameTimes lastFrame_;
   int prepareScene_ = -1;  // the scene (by load number) whose UI is prepared after its first frame
+  std::function<void()> presented_;
+  size_t coveredUpTo_ = 0;  // renderers_ below the last frame's cover
+  bool lastCovered_ = false;
+  bool lastFirstOfScene_ = false;  // the last frame was its scene's first
   int vibrationObserver_ = 0;
   double shakeStart_ = -1.0;
   SceneComponents<Renderer> renderersOf_[2];  // [0] the active scene, [1] the persistent one

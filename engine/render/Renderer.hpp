@@ -60,6 +60,10 @@ class Renderer : public Component {
   /// Drawing inside a canvas, in the canvas's tree order. Canvas space counts in canvas pixels,
   /// so a sprite shows at its natural pixel size there, as UI images do. Draws nothing by default.
   virtual void DrawInCanvas(RenderContext&) {}
+  /// True when drawing this renderer now paints every pixel of the view opaquely (a full-screen
+  /// fade at full opacity): nothing sorted below it can show, so the render system leaves that
+  /// undrawn. Must be cheap; false by default.
+  virtual bool CoversView(const RenderContext&) { return false; }
   /// Sort key: layer, order, then the tree order (filled in by the render system).
   std::tuple<int, int, int, int> SortKey() const;
 

@@ -5,7 +5,7 @@
 
 #include "engine/content/Registry.hpp"
 #include "engine/core/Component.hpp"
-#include "engine/core/GameObject.hpp"
+#include "engine/core/GameObjectCore.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/time/Time.hpp"
 

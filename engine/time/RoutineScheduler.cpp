@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "engine/core/Component.hpp"
-#include "engine/core/GameObject.hpp"
+#include "engine/core/GameObjectCore.hpp"
 #include "engine/time/Time.hpp"
 
 namespace Engine {

@@ -1,7 +1,7 @@
 #include "engine/ui/Button.hpp"
 
 #include "engine/content/Registry.hpp"
-#include "engine/core/GameObject.hpp"
+#include "engine/core/GameObjectCore.hpp"
 
 namespace Engine {
 

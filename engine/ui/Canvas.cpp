@@ -10,6 +10,7 @@
 #include "engine/render/backend/Graphics.hpp"
 #include "engine/ui/CanvasGroup.hpp"
 #include "engine/ui/Graphic.hpp"
+#include "engine/ui/Image.hpp"
 #include "engine/ui/LayoutGroup.hpp"
 #include "engine/ui/Mask.hpp"
 #include "engine/ui/RectMask2D.hpp"
@@ -31,7 +32,7 @@ void ApplyClip(Graphics& g, const UiDrawContext& ui) {
   const int x0 = static_cast<int>(std::floor(r.x)), y0 = static_cast<int>(std::floor(r.y));
   const SDL_Rect clip{x0, y0, static_cast<int>(std::ceil(r.xMax())) - x0,
                       static_cast<int>(std::ceil(r.yMax())) - y0};
-  SDL_RenderSetClipRect(g.sdlRenderer(), &clip);
+  g.SetClipRect(clip);
 }
 
 struct NodeParts {
@@ -133,6 +134,42 @@ void Canvas::CollectRasters(RenderContext& ctx, GameObject& from) {
   drawing_ = &ctx;
   DrawNode(from, ui, &from == &gameObject());
   drawing_ = nullptr;
+}
+
+bool Canvas::CoversView(const RenderContext& ctx) {
+  if (!sortsOnItsOwn() || !gameObject().activeInHierarchy()) return false;
+  FitToCamera(ctx.camera);
+  UiDrawContext ui{ctx.graphics, ctx.worldToScreen, 1.0f, 1.0f, false, {}};
+  return NodeCoversView(gameObject(), ui, 0);
+}
+
+bool Canvas::NodeCoversView(const GameObject& go, UiDrawContext& ui, int depth) const {
+  // A cover sits at the top of its canvas; looking deeper would cost every frame for nothing.
+  constexpr int kDeepest = 1;
+  if (!go.activeInHierarchy()) return false;
+  if (depth > 0)
+    if (const Canvas* c = go.GetComponent<Canvas>(); c && c->enabled() && c->overrideSorting) return false;
+  const NodeParts parts = PartsOf(go);
+  // What a mask clips may not reach the edges; a canvas group below full opacity lets light through.
+  if (parts.masks || ui.alpha * parts.alpha < 1.0f) return false;
+  const float alphaBefore = ui.alpha;
+  ui.alpha *= parts.alpha;
+  const Rect view{0.0f, 0.0f, ui.graphics.viewport().width, ui.graphics.viewport().height};
+  bool covers = false;
+  for (const auto& c : go.components())
+    if (const Image* image = ComponentAs<Image>(c.get());
+        image && !image->destroyed() && image->enabled() && image->CoversOpaquely(ui, view)) {
+      covers = true;
+      break;
+    }
+  if (!covers && depth < kDeepest)
+    for (const auto& child : go.children())
+      if (NodeCoversView(*child, ui, depth + 1)) {
+        covers = true;
+        break;
+      }
+  ui.alpha = alphaBefore;
+  return covers;
 }
 
 void Canvas::DrawNode(GameObject& go, UiDrawContext& ui, bool isRoot) {

@@ -33,6 +33,9 @@ class Canvas : public Renderer {
   /// ctx.graphics collects what it would rasterise (Graphics::SetCollecting).
   void CollectRasters(RenderContext& ctx, GameObject& from);
   bool drawsChildRenderers() const override { return true; }
+  /// An opaque plain-colour image over the whole view on the root or one of its children (the
+  /// scene loader's fade), at full opacity through the canvas groups above it.
+  bool CoversView(const RenderContext& ctx) override;
   bool drawsOnItsOwn() const override { return overrideSorting; }
 
   /// Sizes and places a root canvas over `camera`'s view; nested canvases are left alone.
@@ -52,6 +55,7 @@ class Canvas : public Renderer {
 
  private:
   void DrawNode(GameObject& go, UiDrawContext& ui, bool isRoot);
+  bool NodeCoversView(const GameObject& go, UiDrawContext& ui, int depth) const;
   RenderContext* drawing_ = nullptr;  // the frame being drawn, for sprites inside the canvas
   // What the last fit worked from: while nothing of it changed, fitting again would move nothing
   // (asked every frame, by each canvas, and by every draw).

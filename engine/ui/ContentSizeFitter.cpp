@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/content/Registry.hpp"
-#include "engine/core/GameObject.hpp"
+#include "engine/core/GameObjectCore.hpp"
 #include "engine/core/RectTransform.hpp"
 #include "engine/ui/LayoutGroup.hpp"
 

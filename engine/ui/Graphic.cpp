@@ -1,7 +1,7 @@
 #include "engine/ui/Graphic.hpp"
 
 #include "engine/content/Registry.hpp"
-#include "engine/core/GameObject.hpp"
+#include "engine/core/GameObjectCore.hpp"
 #include "engine/core/RectTransform.hpp"
 
 namespace Engine {

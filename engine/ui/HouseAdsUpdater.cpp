@@ -1,7 +1,7 @@
 #include "engine/ui/HouseAdsUpdater.hpp"
 
 #include "engine/content/Registry.hpp"
-#include "engine/core/GameObject.hpp"
+#include "engine/core/GameObjectCore.hpp"
 #include "engine/ui/HouseAds.hpp"
 
 namespace Engine {

@@ -64,6 +64,19 @@ void Image::DrawSliced(UiDrawContext& ctx, const Matrix2D& m, Rect r, Color c) c
   ctx.graphics.DrawSpriteNineSliced(*sprite, o.rect, c, 100.0f / ppu * UiGeometry::ScaleX(m));
 }
 
+bool Image::CoversOpaquely(const UiDrawContext& ctx, Rect view) const {
+  const RectTransform* rt = rectTransform();
+  if (!rt || sprite || ctx.clipping || DrawColor(ctx).a < 1.0f) return false;
+  if (type == ImageType::Filled && fillAmount_ < 1.0f) return false;
+  const Matrix2D m = ctx.worldToViewport * rt->localToWorld();
+  if (!UiGeometry::IsAxisAligned(m)) return false;
+  // Half a pixel short of an edge still fills every pixel there.
+  constexpr float kSlack = 0.5f;
+  const Rect box = UiGeometry::Bounds(m, rt->rect());
+  return box.x <= view.x + kSlack && box.y <= view.y + kSlack && box.xMax() >= view.xMax() - kSlack &&
+         box.yMax() >= view.yMax() - kSlack;
+}
+
 void Image::DrawGraphic(UiDrawContext& ctx) {
   RectTransform* rt = rectTransform();
   if (!rt) return;

@@ -32,6 +32,9 @@ class Image : public Graphic {
   void SetFillAmount(float amount);
 
   void DrawGraphic(UiDrawContext& ctx) override;
+  /// Drawn now, this image would paint all of `view` (viewport pixels) opaquely: a plain
+  /// colour at full opacity, unturned, unclipped, whose rect reaches past every edge.
+  bool CoversOpaquely(const UiDrawContext& ctx, Rect view) const;
 
  private:
   /// The sprite's shape inside `r` (or, with `cover`, around it), placed about the pivot.

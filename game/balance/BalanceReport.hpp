@@ -2,7 +2,7 @@
 // The figures of a balance report, gathered from the runs, and the files made from them: a
 // Markdown report with a table per level, a chart (SVG) of win rates and stars, and the raw runs
 // (JSON) for scripts.
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <vector>

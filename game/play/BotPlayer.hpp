@@ -9,7 +9,7 @@
 // the game reads the press after the creatures have moved. After every tap the bot waits its
 // reaction time (game seconds) before it looks again.
 #include <functional>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <stdexcept>
 #include <string>

@@ -5,7 +5,7 @@
 // pool holds no creature of that kind. Paths keep spawning; nothing else changes.
 #include <string>
 
-#include "engine/core/GameObject.hpp"
+#include "engine/core/GameObjectCore.hpp"
 #include "engine/driver/Driver.hpp"
 #include "game/paths/PathObject.hpp"
 #include "game/paths/Paths.hpp"

@@ -1,7 +1,7 @@
 #include "game/play/Teaching.hpp"
 
 #include "engine/content/Registry.hpp"
-#include "engine/core/GameObject.hpp"
+#include "engine/core/GameObjectCore.hpp"
 #include "engine/core/RectTransform.hpp"
 #include "engine/core/Runtime.hpp"
 #include "engine/render/Camera.hpp"

@@ -2,7 +2,7 @@
 
 #include "engine/anim/Animator.hpp"
 #include "engine/content/Registry.hpp"
-#include "engine/core/GameObject.hpp"
+#include "engine/core/GameObjectCore.hpp"
 
 namespace Swatfall::Game {
 

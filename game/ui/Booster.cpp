@@ -5,7 +5,7 @@
 #include <charconv>
 
 #include "engine/content/Registry.hpp"
-#include "engine/core/GameObject.hpp"
+#include "engine/core/GameObjectCore.hpp"
 #include "engine/platform/Log.hpp"
 #include "engine/ui/Text.hpp"
 #include "utility/DataManager.hpp"

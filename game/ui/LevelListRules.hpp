@@ -5,7 +5,7 @@
 // catalogue). The content checker and every load apply these rules.
 #include <string>
 
-#include "engine/content/Codec.hpp"
+#include "engine/content/LoadContext.hpp"
 
 namespace Swatfall::Game {
 

@@ -5,7 +5,7 @@
 
 #include "engine/audio/AudioSource.hpp"
 #include "engine/content/Registry.hpp"
-#include "engine/core/GameObject.hpp"
+#include "engine/core/GameObjectCore.hpp"
 #include "engine/core/Transform.hpp"
 #include "engine/render/SpriteAsset.hpp"
 #include "engine/ui/Button.hpp"

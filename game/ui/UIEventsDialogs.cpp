@@ -1,5 +1,4 @@
 // The hub's level-selection, confirm-dialog and link operations.
-#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -80,11 +79,10 @@ void AddTargetEntries(const LevelsManager::Level& level, Engine::Transform& targ
 }
 
 std::string SettingURL(Engine::Runtime& runtime, const char* key) {
-  const auto& settings = runtime.assets().settings();
-  const auto it = settings.find(key);
-  if (it == settings.end() || !it->is_string() || it->get<std::string>().empty())
+  std::string address = runtime.assets().SettingText(key);
+  if (address.empty())
     throw std::runtime_error(std::string("settings.json has no web address \"") + key + "\"");
-  return it->get<std::string>();
+  return address;
 }
 
 }  // namespace

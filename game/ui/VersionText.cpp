@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "engine/content/Registry.hpp"
-#include "engine/core/GameObject.hpp"
+#include "engine/core/GameObjectCore.hpp"
 #include "engine/platform/Application.hpp"
 #include "engine/ui/Text.hpp"
 

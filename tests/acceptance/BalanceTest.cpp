@@ -4,14 +4,14 @@
 
 #include "acceptance/GameProcess.hpp"
 #include "engine/driver/DriverTestSupport.hpp"
+#include "support/TestPaths.hpp"
 
 namespace {
 
 using namespace DriverTestSupport;
 
 RunResult RunGame(const TempDir& io, std::vector<std::string> args) {
-  std::vector<std::string> all{"--content", SWATFALL_SOURCE_CONTENT, "--data-dir",
-                               (io.path / "data").string()};
+  std::vector<std::string> all{"--content", TestPaths::Content(), "--data-dir", (io.path / "data").string()};
   all.insert(all.end(), args.begin(), args.end());
   return GameProcess::Run(io.path, all);
 }

@@ -6,6 +6,7 @@
 
 #include "acceptance/GameProcess.hpp"
 #include "engine/driver/DriverTestSupport.hpp"
+#include "support/TestPaths.hpp"
 
 namespace {
 
@@ -13,15 +14,14 @@ using namespace DriverTestSupport;
 
 /// Runs swatfall headless with `args` (no shell) on `data`, capturing both streams.
 RunResult RunGame(const TempDir& io, const fs::path& data, std::vector<std::string> args) {
-  std::vector<std::string> all{"--headless", "--content", SWATFALL_SOURCE_CONTENT, "--data-dir",
-                               data.string()};
+  std::vector<std::string> all{"--headless", "--content", TestPaths::Content(), "--data-dir", data.string()};
   all.insert(all.end(), args.begin(), args.end());
   return GameProcess::Run(io.path, all);
 }
 
 bool GameSceneExists() {
   std::error_code ec;
-  return fs::exists(fs::path(SWATFALL_SOURCE_CONTENT) / "scenes" / "Game.json", ec);
+  return fs::exists(fs::path(TestPaths::Content()) / "scenes" / "Game.json", ec);
 }
 
 /// Stars as a number, whether the dump writes the enumeration's name or its value.

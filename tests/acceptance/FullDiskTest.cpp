@@ -6,6 +6,7 @@
 #include "engine/driver/DriverTestSupport.hpp"
 #include "engine/platform/PlayerPrefs.hpp"
 #include "support/SmallDisk.hpp"
+#include "support/TestPaths.hpp"
 #include "utility/DataManager.hpp"
 
 namespace {
@@ -24,8 +25,7 @@ DataManager::StarsNumber StoredStars(const fs::path& data, int level) {
 }
 
 std::vector<std::string> Game(const fs::path& data, std::vector<std::string> more) {
-  std::vector<std::string> args{"--headless", "--content", SWATFALL_SOURCE_CONTENT, "--data-dir",
-                                data.string()};
+  std::vector<std::string> args{"--headless", "--content", TestPaths::Content(), "--data-dir", data.string()};
   args.insert(args.end(), more.begin(), more.end());
   return args;
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/driver/DriverTestSupport.hpp"
+#include "support/TestPaths.hpp"
 
 extern char** environ;
 
@@ -30,7 +31,7 @@ inline std::string Slurp(const fs::path& p) {
   return s.str();
 }
 
-/// Starts SWATFALL_EXE with `args` (its own name is added in front), both streams going to
+/// Starts the game with `args` (its own name is added in front), both streams going to
 /// `io`/out and `io`/err, with `env` ("NAME=value") added to this process's environment; the
 /// process id, or -1 with the reason in `why`.
 inline pid_t Spawn(const fs::path& io, const std::vector<std::string>& args,
@@ -40,7 +41,7 @@ inline pid_t Spawn(const fs::path& io, const std::vector<std::string>& args,
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  std::vector<std::string> all{SWATFALL_EXE};
+  std::vector<std::string> all{TestPaths::Game()};
   all.insert(all.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (auto& a : all) argv.push_back(a.data());
@@ -51,14 +52,14 @@ inline pid_t Spawn(const fs::path& io, const std::vector<std::string>& args,
   for (auto& v : vars) envp.push_back(v.data());
   envp.push_back(nullptr);
   pid_t pid = 0;
-  const int rc = posix_spawn(&pid, SWATFALL_EXE, &actions, nullptr, argv.data(), envp.data());
+  const int rc = posix_spawn(&pid, TestPaths::Game(), &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   if (rc == 0) return pid;
-  *why = std::string("cannot start ") + SWATFALL_EXE + ": " + std::strerror(rc);
+  *why = std::string("cannot start ") + TestPaths::Game() + ": " + std::strerror(rc);
   return -1;
 }
 
-/// Runs SWATFALL_EXE with `args` to its end.
+/// Runs the game with `args` to its end.
 inline RunResult Run(const fs::path& io, const std::vector<std::string>& args) {
   RunResult r;
   const pid_t pid = Spawn(io, args, {}, &r.err);

@@ -16,7 +16,7 @@
 #include "acceptance/GameProcess.hpp"
 #include "engine/audio/AudioSystem.hpp"
 #include "engine/audio/RecordingBackend.hpp"
-#include "engine/core/GameObject.hpp"
+#include "engine/core/GameObjectCore.hpp"
 #include "engine/core/Runtime.hpp"
 #include "engine/driver/App.hpp"
 #include "engine/driver/CommandLine.hpp"
@@ -29,6 +29,7 @@
 #include "game/ui/Dialog.hpp"
 #include "game/ui/Levels.hpp"
 #include "game/ui/Settings.hpp"
+#include "support/TestPaths.hpp"
 #include "utility/LevelsManager.hpp"
 
 namespace GameRun {
@@ -151,7 +152,7 @@ inline RunResult Play(const std::string& script, const Options& options = {},
   TempDir dir("game_run");
   const auto file = dir.Write("script.json", script);
   const std::filesystem::path data = dataDir.empty() ? dir.path / "data" : dataDir;
-  std::vector<std::string> args{"swatfall", "--headless",  "--content",  SWATFALL_SOURCE_CONTENT,
+  std::vector<std::string> args{"swatfall", "--headless",  "--content",  TestPaths::Content(),
                                 "--scene",  options.scene, "--data-dir", data.string(),
                                 "--script", file.string()};
   args.insert(args.end(), options.args.begin(), options.args.end());

@@ -6,6 +6,7 @@
 #include <regex>
 
 #include "acceptance/GameProcess.hpp"
+#include "support/TestPaths.hpp"
 
 namespace {
 
@@ -153,7 +154,7 @@ TEST(LayoutCheck, AnExceptionMustSayWhatItAllowsAndWhy) {
 TEST(LayoutCheck, FailsOnTheRescueDialogsZeroWidthOverride) {
   TempDir dir("layout");
   const fs::path content = dir.path / "content";
-  fs::copy(SWATFALL_SOURCE_CONTENT, content, fs::copy_options::recursive);
+  fs::copy(TestPaths::Content(), content, fs::copy_options::recursive);
   const fs::path game = content / "scenes" / "Game.json";
   std::string text = GameProcess::Slurp(game);
   // Whatever the rect the dialogs have now, the old one replaces it.

@@ -6,6 +6,7 @@
 
 #include "acceptance/GameProcess.hpp"
 #include "engine/driver/DriverTestSupport.hpp"
+#include "support/TestPaths.hpp"
 
 namespace {
 
@@ -13,7 +14,7 @@ using namespace DriverTestSupport;
 
 /// Runs swatfall headless with `args` (no shell) on a fresh data folder, capturing both streams.
 RunResult RunGame(const TempDir& dir, std::vector<std::string> args) {
-  std::vector<std::string> all{"--headless", "--content", SWATFALL_SOURCE_CONTENT, "--data-dir",
+  std::vector<std::string> all{"--headless", "--content", TestPaths::Content(), "--data-dir",
                                (dir.path / "data").string()};
   all.insert(all.end(), args.begin(), args.end());
   return GameProcess::Run(dir.path, all);

@@ -8,6 +8,7 @@
 
 #include "acceptance/GameProcess.hpp"
 #include "engine/driver/DriverTestSupport.hpp"
+#include "support/TestPaths.hpp"
 
 namespace {
 
@@ -18,7 +19,7 @@ constexpr const char* kTile2 = "Canvas/LevelList/Content/Cell-02/Level-02";
 // The shipped content with the second level's "lives" set to 0.
 fs::path ContentWithABadLevelTwo(const TempDir& dir) {
   const fs::path content = dir.path / "content";
-  fs::copy(SWATFALL_SOURCE_CONTENT, content, fs::copy_options::recursive);
+  fs::copy(TestPaths::Content(), content, fs::copy_options::recursive);
   const fs::path catalogue = content / "templates/LevelsManager.json";
   std::string text = GameProcess::Slurp(catalogue);
   const std::regex lives(R"("lives": \d+)");

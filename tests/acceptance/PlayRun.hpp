@@ -6,6 +6,7 @@
 
 #include "acceptance/GameProcess.hpp"
 #include "engine/driver/DriverTestSupport.hpp"
+#include "support/TestPaths.hpp"
 
 namespace PlayRun {
 
@@ -16,7 +17,7 @@ inline RunResult RunScript(const TempDir& dir, const std::string& script,
                            std::vector<std::string> args = {}) {
   const fs::path file = dir.Write("script.json", script);
   std::vector<std::string> all{
-      "--headless", "--content",  SWATFALL_SOURCE_CONTENT, "--data-dir", (dir.path / "data").string(),
+      "--headless", "--content",  TestPaths::Content(), "--data-dir", (dir.path / "data").string(),
       "--script",   file.string()};
   all.insert(all.end(), args.begin(), args.end());
   return GameProcess::Run(dir.path, all);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "acceptance/GameRun.hpp"
+#include "engine/core/GameObject.hpp"
 #include "engine/core/Transform.hpp"
 #include "engine/platform/Screen.hpp"
 #include "engine/render/SpriteAsset.hpp"

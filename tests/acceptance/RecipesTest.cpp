@@ -12,6 +12,7 @@
 #include "acceptance/GameProcess.hpp"
 #include "engine/content/AssetDatabase.hpp"
 #include "engine/driver/DriverTestSupport.hpp"
+#include "support/TestPaths.hpp"
 
 namespace {
 
@@ -35,7 +36,7 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
 
 class Recipes : public testing::Test {
  protected:
-  void SetUp() override { fs::copy(SWATFALL_SOURCE_CONTENT, content, fs::copy_options::recursive); }
+  void SetUp() override { fs::copy(TestPaths::Content(), content, fs::copy_options::recursive); }
 
   // A creature, steps 1 to 4: pictures, animation, template, the README tables.
   void AddWasp() {

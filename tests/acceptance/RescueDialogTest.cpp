@@ -5,6 +5,7 @@
 
 #include "acceptance/GameRun.hpp"
 #include "acceptance/PlayRun.hpp"
+#include "engine/core/GameObject.hpp"
 #include "game/play/GameManager.hpp"
 #include "game/play/Timer.hpp"
 #include "game/ui/Booster.hpp"

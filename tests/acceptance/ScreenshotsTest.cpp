@@ -17,6 +17,7 @@
 
 #include "acceptance/GameProcess.hpp"
 #include "engine/driver/DriverTestSupport.hpp"
+#include "support/TestPaths.hpp"
 
 extern char** environ;
 
@@ -24,7 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kRoot = fs::path(SWATFALL_SOURCE_CONTENT).parent_path();
+const fs::path kRoot = fs::path(TestPaths::Content()).parent_path();
 // A channel that moves by more than this marks its pixel as changed; a look that changes more
 // than this share of the pixels fails. Both far above the edge noise of one renderer against
 // another, far below a moved, resized or recoloured part.
@@ -62,7 +63,7 @@ double ChangedShare(const SDL_Surface& a, const SDL_Surface& b) {
 bool TakeKeyShots(const fs::path& dir, std::string* output) {
   const std::string log = (dir / "screenshots.log").string();
   std::vector<std::string> args{"bash", (kRoot / "scripts" / "screenshots.sh").string(),
-                                fs::path(SWATFALL_EXE).parent_path().string(), "--key",
+                                fs::path(TestPaths::Game()).parent_path().string(), "--key",
                                 (dir / "shots").string()};
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());

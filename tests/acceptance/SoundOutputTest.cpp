@@ -17,6 +17,7 @@
 #include "engine/audio/RecipeLoader.hpp"
 #include "engine/audio/Synth.hpp"
 #include "engine/driver/DriverTestSupport.hpp"
+#include "support/TestPaths.hpp"
 
 extern char** environ;
 
@@ -37,11 +38,11 @@ std::vector<char> CaptureRun(const std::string& steps, const std::vector<std::st
     if (std::string_view(*e).rfind("SDL_AUDIODRIVER=", 0) != 0) env.emplace_back(*e);
   env.push_back("SDL_AUDIODRIVER=disk");
   env.push_back("SDL_DISKAUDIOFILE=" + raw);
-  std::vector<std::string> args{SWATFALL_EXE,
+  std::vector<std::string> args{TestPaths::Game(),
                                 "--headless",
                                 "--realtime",
                                 "--content",
-                                SWATFALL_SOURCE_CONTENT,
+                                TestPaths::Content(),
                                 "--data-dir",
                                 (dir.path / "data").string(),
                                 "--script",
@@ -57,7 +58,7 @@ std::vector<char> CaptureRun(const std::string& steps, const std::vector<std::st
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, SWATFALL_EXE, &actions, nullptr, argv.data(), envp.data());
+  const int spawned = posix_spawn(&pid, TestPaths::Game(), &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   EXPECT_EQ(spawned, 0);
   if (spawned != 0) return {};
@@ -157,13 +158,13 @@ float Match(const std::vector<float>& capture, size_t at, const std::vector<floa
 std::vector<float> Reference(const char* clip) {
   std::string error;
   auto recipe = Engine::RecipeLoader::Load(
-      fs::path(SWATFALL_SOURCE_CONTENT) / "audio" / (std::string(clip) + ".json"), &error);
+      fs::path(TestPaths::Content()) / "audio" / (std::string(clip) + ".json"), &error);
   EXPECT_TRUE(recipe) << error;
   return recipe ? Mono(Engine::Synth::Render(*recipe)) : std::vector<float>{};
 }
 
 int StarsTimePeriodOfLevel(int level) {
-  std::ifstream in(fs::path(SWATFALL_SOURCE_CONTENT) / "templates" / "LevelsManager.json");
+  std::ifstream in(fs::path(TestPaths::Content()) / "templates" / "LevelsManager.json");
   std::stringstream text;
   text << in.rdbuf();
   const auto catalogue = nlohmann::json::parse(text.str(), nullptr, true, true);

@@ -8,6 +8,7 @@
 #include "acceptance/GameProcess.hpp"
 #include "engine/driver/DriverTestSupport.hpp"
 #include "engine/platform/PlayerPrefs.hpp"
+#include "support/TestPaths.hpp"
 
 namespace {
 
@@ -30,7 +31,7 @@ TEST_P(Termination, EndsTheRunAsTheSignalAndKeepsTheStore) {
   TempDir dir("termination");
   const fs::path data = dir.path / "data", scratch = dir.path / "tmp", out = dir.path / "report";
   fs::create_directories(scratch);
-  std::vector<std::string> args{"--content", SWATFALL_SOURCE_CONTENT, "--data-dir", data.string()};
+  std::vector<std::string> args{"--content", TestPaths::Content(), "--data-dir", data.string()};
   args.insert(args.end(), c.args.begin(), c.args.end());
   if (args.back() == "--out") args.push_back(out.string());
   GameProcess::Background game(dir.path, args, {"TMPDIR=" + scratch.string(), "SDL_AUDIODRIVER=dummy"});

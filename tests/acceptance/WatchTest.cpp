@@ -7,7 +7,9 @@
 #include <sstream>
 
 #include "acceptance/GameRun.hpp"
+#include "engine/core/GameObject.hpp"
 #include "engine/ui/Text.hpp"
+#include "support/TestPaths.hpp"
 #include "utility/DataManager.hpp"
 
 namespace {
@@ -63,7 +65,7 @@ json State(Engine::Runtime& rt) {
 TEST(Watch, AnEditedLevelPlaysAgainABrokenOneIsShownAndTheGameGoesOn) {
   TempDir dir("watch");
   EditedContent() = dir.path / "content";
-  fs::copy(SWATFALL_SOURCE_CONTENT, EditedContent(), fs::copy_options::recursive);
+  fs::copy(TestPaths::Content(), EditedContent(), fs::copy_options::recursive);
   RegisterEditStep();
   GameRun::RegisterProbeStep();
   GameRun::Probes()["state"] = State;

@@ -1,6 +1,6 @@
 // The real executable in a real window: under a virtual X server it opens its window, renders
 // the gallery scene (every widget and effect, tests/data/gallery) for two seconds, writes a
-// screenshot of what the window showed and exits cleanly.
+// screenshot of what the window showed and exits cleanly; and it measures its frames.
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -8,15 +8,19 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "support/TestPaths.hpp"
 
 extern char** environ;
 
@@ -91,8 +95,8 @@ TEST(Window, RendersTwoSecondsUnderXvfbAndWritesTheScreenshot) {
   const fs::path shot = dir / "window.png";
 
   const Outcome run =
-      RunWithin({xvfbRun.string(), "-a", "-s", "-screen 0 1280x1024x24", SWATFALL_EXE, "--content",
-                 std::string(SWATFALL_TEST_DATA) + "/gallery", "--scene", "Gallery", "--data-dir",
+      RunWithin({xvfbRun.string(), "-a", "-s", "-screen 0 1280x1024x24", TestPaths::Game(), "--content",
+                 std::string(TestPaths::Data()) + "/gallery", "--scene", "Gallery", "--data-dir",
                  (dir / "data").string(), "--frames", "120", "--screenshot", shot.string()},
                 WindowEnvironment(), std::chrono::seconds(90));
   ASSERT_TRUE(run.finished) << "the windowed run did not end within 90 s";
@@ -119,3 +123,66 @@ TEST(Window, RendersTwoSecondsUnderXvfbAndWritesTheScreenshot) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<std::string> Lines(const fs::path& file) {
+  std::ifstream in(file);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+/// Checks a frame log line: six figures in milliseconds, then the scene; flush and present are
+/// parts of the whole frame.
+void ExpectFrameLine(const std::string& line, const std::string& scene) {
+  std::istringstream in(line);
+  double total = -1, draw = -1, flush = -1, present = -1, gameCpu = -1, allCpu = -1;
+  std::string got;
+  in >> total >> draw >> flush >> present >> gameCpu >> allCpu >> got;
+  ASSERT_FALSE(in.fail()) << line;
+  EXPECT_EQ(got, scene) << line;
+  for (double part : {draw, flush, present, gameCpu, allCpu}) EXPECT_GE(part, 0.0) << line;
+  EXPECT_LE(draw + flush + present, total + 0.01) << line;
+}
+
+}  // namespace
+
+// The frame log splits each frame into the game's work and the display's, and the draw log it
+// writes beside replays in the floor program through the same renderer.
+TEST(Window, LogsWhereEachFrameWentAndItsDrawsReplayWithoutTheGame) {
+  const fs::path xvfbRun = FindOnPath("xvfb-run");
+  if (xvfbRun.empty()) GTEST_SKIP() << "xvfb-run is not installed";
+  const fs::path dir = fs::path(testing::TempDir()) / ("swatfall_frames_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "data");
+  std::vector<std::string> env = WindowEnvironment();
+  env.push_back("SWATFALL_FRAME_LOG=" + (dir / "frames").string());
+  env.push_back("SWATFALL_DRAW_LOG=" + (dir / "draws").string());
+  env.push_back("SWATFALL_DRAW_LOG_EVERY=4");
+  env.push_back("SDL_RENDER_VSYNC=0");
+  const Outcome run = RunWithin({xvfbRun.string(), "-a", "-s", "-screen 0 1280x1024x24", TestPaths::Game(),
+                                 "--content", std::string(TestPaths::Data()) + "/gallery", "--scene",
+                                 "Gallery", "--data-dir", (dir / "data").string(), "--frames", "40"},
+                                env, std::chrono::seconds(90));
+  ASSERT_TRUE(run.finished && run.status == 0) << "the windowed run failed or did not end within 90 s";
+
+  // Each frame is logged when the next begins: the last one is not.
+  const std::vector<std::string> frames = Lines(dir / "frames");
+  ASSERT_EQ(frames.size(), 39u);
+  for (const std::string& line : frames) ExpectFrameLine(line, "Gallery");
+  const std::vector<std::string> draws = Lines(dir / "draws");
+  EXPECT_EQ(std::count(draws.begin(), draws.end(), "E"), 10) << "one frame in four";
+  EXPECT_GT(std::count_if(draws.begin(), draws.end(), [](const std::string& l) { return l[0] == 'C'; }), 10);
+
+  const fs::path floor = TestPaths::FrameFloor();
+  if (::access(floor.c_str(), X_OK) != 0) GTEST_SKIP() << "no floor program at " << floor;
+  const Outcome replay = RunWithin({xvfbRun.string(), "-a", "-s", "-screen 0 1280x1024x24", floor.string(),
+                                    (dir / "draws").string(), "25", (dir / "floor").string()},
+                                   WindowEnvironment(), std::chrono::seconds(60));
+  ASSERT_TRUE(replay.finished && replay.status == 0) << "the floor failed on the draw log or did not end";
+  const std::vector<std::string> floorFrames = Lines(dir / "floor");
+  ASSERT_EQ(floorFrames.size(), 25u);
+  for (const std::string& line : floorFrames) ExpectFrameLine(line, "Floor");
+  fs::remove_all(dir);
+}

@@ -11,6 +11,7 @@
 #include "engine/core/Runtime.hpp"
 #include "engine/physics/PhysicsSystem.hpp"
 #include "engine/platform/Log.hpp"
+#include "support/TestPaths.hpp"
 #include "utility/LevelsManager.hpp"
 #include "utility/ads/AdsManager.hpp"
 
@@ -18,7 +19,7 @@ namespace Swatfall::GameTest {
 
 /// A runtime on the play-content folder with the systems the play screen needs.
 inline std::unique_ptr<Engine::Runtime> MakePlayRuntime() {
-  auto rt = std::make_unique<Engine::Runtime>(SWATFALL_TEST_DATA "/play-content");
+  auto rt = std::make_unique<Engine::Runtime>(TestPaths::Data("/play-content"));
   rt->AddSystem(std::make_unique<Engine::AnimationSystem>(*rt));
   rt->AddSystem(std::make_unique<Engine::PhysicsSystem>(*rt));
   return rt;

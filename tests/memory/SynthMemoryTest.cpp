@@ -12,6 +12,7 @@
 #include "engine/audio/RecipeLoader.hpp"
 #include "engine/audio/Synth.hpp"
 #include "engine/audio/SynthStream.hpp"
+#include "support/TestPaths.hpp"
 
 namespace {
 
@@ -43,7 +44,7 @@ size_t PeakDuring(Work work) {
 
 constexpr size_t kKilobyte = 1024;
 
-const std::filesystem::path kMusic = std::filesystem::path(SWATFALL_SOURCE_CONTENT) / "audio" / "music.json";
+const std::filesystem::path kMusic = std::filesystem::path(TestPaths::Content()) / "audio" / "music.json";
 
 TEST(SynthMemory, AWholeRenderNeedsLittleBesidesItsResult) {
   std::string error;

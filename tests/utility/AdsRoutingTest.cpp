@@ -7,6 +7,7 @@
 #include "engine/platform/AdServices.hpp"
 #include "engine/platform/Application.hpp"
 #include "engine/platform/Log.hpp"
+#include "support/TestPaths.hpp"
 #include "utility/ads/AdsManager.hpp"
 #include "utility/ads/VideoAd.hpp"
 
@@ -45,7 +46,7 @@ void ExpectFresh(const AdPackage& p, Package package) {
 }
 
 TEST(AdsTable, BuildFillsAnEmptyTableAndRebuildsOnlyWhatHasTheWrongCount) {
-  Engine::Runtime rt{SWATFALL_TEST_DATA "/content"};
+  Engine::Runtime rt{TestPaths::Data("/content")};
   rt.NewScene("Test");
   auto& ads = rt.CreateObject("Ads").AddComponent<AdsManager>();
 
@@ -125,7 +126,7 @@ class AdsRouting : public testing::Test {
 
   Engine::LogCapture log;
   FakeVideoService service;
-  Engine::Runtime rt{SWATFALL_TEST_DATA "/content"};
+  Engine::Runtime rt{TestPaths::Data("/content")};
   AdsManager* ads = nullptr;
   Engine::EventList list;
   int listRuns = 0;

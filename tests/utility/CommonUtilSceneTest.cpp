@@ -7,6 +7,7 @@
 #include "engine/core/Transform.hpp"
 #include "engine/render/backend/Sprite.hpp"
 #include "engine/ui/Image.hpp"
+#include "support/TestPaths.hpp"
 #include "utility/CommonUtil.hpp"
 
 namespace Swatfall::Utility {
@@ -80,7 +81,7 @@ class CommonUtilSceneTest : public testing::Test {
   }
   static bool On(Engine::Transform* slot) { return slot->Find("StarOn")->gameObject().activeSelf(); }
 
-  Engine::Runtime rt{SWATFALL_TEST_DATA "/content"};
+  Engine::Runtime rt{TestPaths::Data("/content")};
 };
 
 TEST_F(CommonUtilSceneTest, TransformRatingActivatesTheFirstNStarOnChildren) {
@@ -123,8 +124,8 @@ TEST_F(CommonUtilSceneTest, TransformRatingWithoutAStarOnChildNamesTheSlot) {
 
 TEST_F(CommonUtilSceneTest, ImageRatingSetsOnAndOffSprites) {
   std::string error;
-  auto starOn = Engine::Sprite::Load(SWATFALL_TEST_DATA "/sprites/square.svg", &error);
-  auto starOff = Engine::Sprite::Load(SWATFALL_TEST_DATA "/sprites/panel.svg", &error);
+  auto starOn = Engine::Sprite::Load(TestPaths::Data("/sprites/square.svg"), &error);
+  auto starOff = Engine::Sprite::Load(TestPaths::Data("/sprites/panel.svg"), &error);
   ASSERT_TRUE(starOn && starOff) << error;
   Engine::Image* images[3];
   for (auto*& image : images) image = &rt.CreateObject("Star", nullptr, true).AddComponent<Engine::Image>();

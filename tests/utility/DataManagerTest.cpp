@@ -10,6 +10,7 @@
 #include "engine/platform/Application.hpp"
 #include "engine/platform/Log.hpp"
 #include "game/ui/Settings.hpp"
+#include "support/TestPaths.hpp"
 #include "utility/DataManager.hpp"
 #include "utility/LevelsManager.hpp"
 #include "utility/StoreTestSupport.hpp"
@@ -225,7 +226,7 @@ class ResetGameTest : public DataManagerTest {
   }
   void TearDown() override { Engine::Application::SetPlaying(false); }
 
-  Engine::Runtime rt{SWATFALL_TEST_DATA "/content"};
+  Engine::Runtime rt{TestPaths::Data("/content")};
   LevelsManager* catalogue = nullptr;
 };
 

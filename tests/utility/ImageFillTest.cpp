@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Runtime.hpp"
 #include "engine/ui/Image.hpp"
+#include "support/TestPaths.hpp"
 #include "utility/ImageFill.hpp"
 
 namespace Swatfall::Utility {
@@ -20,7 +21,7 @@ class ImageFillTest : public testing::Test {
     fill->onFinishEvent.AddListener([this] { finishedAt.push_back(rt.time().timeAsDouble()); });
     rt.Frame(1.0 / 60);  // first frame: the own image is taken
   }
-  Engine::Runtime rt{SWATFALL_TEST_DATA "/content"};
+  Engine::Runtime rt{TestPaths::Data("/content")};
   Engine::Image* image = nullptr;
   ImageFill* fill = nullptr;
   std::vector<double> finishedAt;

@@ -6,6 +6,7 @@
 #include "engine/core/Runtime.hpp"
 #include "engine/platform/Application.hpp"
 #include "engine/platform/Log.hpp"
+#include "support/TestPaths.hpp"
 #include "utility/DataManager.hpp"
 #include "utility/LevelsManager.hpp"
 #include "utility/StoreTestSupport.hpp"
@@ -65,7 +66,7 @@ class LevelsManagerTest : public testing::Test {
   }
 
   TempStore temp;
-  Engine::Runtime rt{SWATFALL_TEST_DATA "/content"};
+  Engine::Runtime rt{TestPaths::Data("/content")};
 };
 
 TEST_F(LevelsManagerTest, FirstStartUnlocksLevelOneAndMarksItLastReachedWithoutWriting) {

@@ -7,6 +7,7 @@
 #include "engine/platform/Log.hpp"
 #include "engine/platform/Screen.hpp"
 #include "engine/render/Camera.hpp"
+#include "support/TestPaths.hpp"
 #include "utility/Destroy.hpp"
 #include "utility/FillBoxCollider2D.hpp"
 #include "utility/Rotate.hpp"
@@ -18,7 +19,7 @@ using namespace Engine;
 namespace U = Swatfall::Utility;
 
 struct SceneBehavioursTest : ::testing::Test {
-  Runtime rt{SWATFALL_TEST_DATA "/paths-content"};
+  Runtime rt{TestPaths::Data("/paths-content")};
   void SetUp() override { rt.NewScene("Behaviours"); }
   void Frames(int n, double dt = 0.02) {
     for (int i = 0; i < n; ++i) rt.Frame(dt);

@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Runtime.hpp"
 #include "engine/ui/Text.hpp"
+#include "support/TestPaths.hpp"
 #include "utility/ScoreCounter.hpp"
 
 namespace Swatfall::Utility {
@@ -25,7 +26,7 @@ class ScoreCounterTest : public testing::Test {
     }
     return seen;
   }
-  Engine::Runtime rt{SWATFALL_TEST_DATA "/content"};
+  Engine::Runtime rt{TestPaths::Data("/content")};
   Engine::Text* text = nullptr;
   ScoreCounter* counter = nullptr;
 };

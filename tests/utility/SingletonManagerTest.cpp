@@ -5,6 +5,7 @@
 #include "engine/core/Runtime.hpp"
 #include "engine/platform/Application.hpp"
 #include "engine/platform/Log.hpp"
+#include "support/TestPaths.hpp"
 #include "utility/DataManager.hpp"
 #include "utility/LevelsManager.hpp"
 #include "utility/SingletonManager.hpp"
@@ -32,7 +33,7 @@ class SingletonManagerTest : public testing::Test {
   }
 
   UtilityTest::TempStore temp;
-  Engine::Runtime rt{SWATFALL_TEST_DATA "/utility-content"};
+  Engine::Runtime rt{TestPaths::Data("/utility-content")};
 };
 
 TEST_F(SingletonManagerTest, CreatesEachPersistentObjectOnceAcrossSceneLoads) {

@@ -4,6 +4,7 @@
 #include "engine/core/Runtime.hpp"
 #include "engine/core/Transform.hpp"
 #include "engine/platform/Log.hpp"
+#include "support/TestPaths.hpp"
 #include "utility/TransformFollow2D.hpp"
 
 namespace {
@@ -33,7 +34,7 @@ TEST(TransformFollow2DEase, OneAxisStep) {
 }
 
 struct TransformFollow2DTest : ::testing::Test {
-  Runtime rt{SWATFALL_TEST_DATA "/paths-content"};
+  Runtime rt{TestPaths::Data("/paths-content")};
   GameObject* target = nullptr;
   TransformFollow2D* follow = nullptr;
   int reached = 0;

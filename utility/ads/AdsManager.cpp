@@ -1,7 +1,7 @@
 #include "utility/ads/AdsManager.hpp"
 
 #include "engine/content/Registry.hpp"
-#include "engine/core/GameObject.hpp"
+#include "engine/core/GameObjectCore.hpp"
 #include "engine/core/Runtime.hpp"
 #include "engine/platform/Application.hpp"
 #include "utility/ads/AdMob.hpp"

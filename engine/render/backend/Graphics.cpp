@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/platform/CpuTime.hpp"
 #include "engine/platform/Log.hpp"
 #include "engine/platform/OutputFile.hpp"
 #include "engine/render/backend/SdlConvert.hpp"
@@ -48,6 +49,9 @@ std::unique_ptr<Graphics> Graphics::CreateForWindow(SDL_Window* window, bool vsy
     return nullptr;
   }
   const Uint32 sync = vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+  // SDL stops batching draws when a renderer is named (SDL_RENDER_DRIVER), in case the program
+  // calls OpenGL itself; this one never does, and unbatched every draw costs a driver round.
+  SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
   SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | sync);
   if (!renderer) {
     Log::Warning(std::string("graphics: no accelerated renderer (") + SDL_GetError() +
@@ -112,7 +116,13 @@ void Graphics::ApplyViewport() {
   SDL_RenderSetViewport(renderer_, &r);
   // The clip rect is relative to the viewport; it keeps overhanging draws out of the bars.
   SDL_Rect clip{0, 0, r.w, r.h};
+  SetClipRect(clip);
+}
+
+void Graphics::SetClipRect(const SDL_Rect& clip) {
   SDL_RenderSetClipRect(renderer_, &clip);
+  clip_ = clip;
+  if (recorder_) recorder_->Clip(clip);
 }
 
 void Graphics::BeginFrame(Color clear) {
@@ -120,6 +130,9 @@ void Graphics::BeginFrame(Color clear) {
   Vector2 out = outputSize();
   if (!viewportSet_) viewport_ = {0, 0, out.x, out.y};
   const bool whole = viewport_ == Rect{0, 0, out.x, out.y};
+  if (recorder_)
+    recorder_->BeginFrame({static_cast<int>(out.x), static_cast<int>(out.y)}, ToSdlRect(viewport_),
+                          ToSdlColor(clear));
   SDL_RenderSetViewport(renderer_, nullptr);
   SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_Color c = ToSdlColor(whole ? clear : Color::Black());
@@ -136,18 +149,72 @@ void Graphics::BeginFrame(Color clear) {
 }
 
 void Graphics::EndFrame() {
-  if (window_)
-    SDL_RenderPresent(renderer_);
-  else
+  if (recorder_) recorder_->EndFrame();
+  if (!window_) {
     SDL_RenderFlush(renderer_);
+  } else if (!timing_) {
+    SDL_RenderPresent(renderer_);
+  } else {
+    // Flushed first on its own, so the renderer's work on the draws is told apart from the swap.
+    const double cpu = CpuTime::ThreadSeconds();
+    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    const Uint64 start = SDL_GetPerformanceCounter();
+    SDL_RenderFlush(renderer_);
+    const Uint64 flushed = SDL_GetPerformanceCounter();
+    SDL_RenderPresent(renderer_);
+    const Uint64 shown = SDL_GetPerformanceCounter();
+    lastPresent_ = {static_cast<double>(flushed - start) / freq, static_cast<double>(shown - flushed) / freq,
+                    CpuTime::ThreadSeconds() - cpu};
+  }
+}
+
+void Graphics::Copy(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect& dst) {
+  SDL_RenderCopyF(renderer_, texture, src, &dst);
+  if (recorder_) recorder_->Copy(texture, src, dst);
+}
+
+void Graphics::Geometry(SDL_Texture* texture, const SDL_Vertex* vertices, int count, const int* indices,
+                        int indexCount) {
+  SDL_RenderGeometry(renderer_, texture, vertices, count, indices, indexCount);
+  if (recorder_) recorder_->Geometry(texture, vertices, count, indices, indexCount);
+}
+
+void Graphics::TintAndBlend(const SpriteTexture& tex, const SDL_Rect* src, const SDL_FRect& dst, bool turned,
+                            Color color) {
+  Tint(tex.texture, color);
+  const bool covers = !turned && ToByte(color.a) == 255 && ShowsOnlyOpaque(tex, src, dst);
+  SDL_SetTextureBlendMode(tex.texture, covers ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+}
+
+bool Graphics::ShowsOnlyOpaque(const SpriteTexture& tex, const SDL_Rect* src, const SDL_FRect& dst) const {
+  const SDL_Rect& clear = tex.seeThrough;
+  if (clear.w <= 0 || clear.h <= 0) return true;
+  const SDL_Rect from = src ? *src : SDL_Rect{0, 0, tex.width, tex.height};
+  if (from.w <= 0 || from.h <= 0) return false;
+  // A texel of margin: a filtered copy samples the neighbours of the texels it shows, and the
+  // renderer may round the copy's place by up to a pixel.
+  const SDL_Rect near{clear.x - 1, clear.y - 1, clear.w + 2, clear.h + 2};
+  SDL_Rect part;
+  if (!SDL_IntersectRect(&near, &from, &part)) return true;
+  const float kx = dst.w / static_cast<float>(from.w), ky = dst.h / static_cast<float>(from.h);
+  const float x0 = dst.x + static_cast<float>(part.x - from.x) * kx,
+              x1 = x0 + static_cast<float>(part.w) * kx;
+  const float y0 = dst.y + static_cast<float>(part.y - from.y) * ky,
+              y1 = y0 + static_cast<float>(part.h) * ky;
+  // Shown only if it reaches into the clip rect.
+  return x0 >= static_cast<float>(clip_.x + clip_.w) || x1 <= static_cast<float>(clip_.x) ||
+         y0 >= static_cast<float>(clip_.y + clip_.h) || y1 <= static_cast<float>(clip_.y);
 }
 
 void Graphics::CopyEx(const SpriteTexture& tex, const SDL_Rect* src, const SDL_FRect& dst, float angle,
-                      const SDL_FPoint& centre, SDL_RendererFlip flip) {
-  if (flip == SDL_FLIP_NONE && std::fmod(angle, 360.0f) == 0.0f) {
-    SDL_RenderCopyF(renderer_, tex.texture, src, &dst);
+                      const SDL_FPoint& centre, SDL_RendererFlip flip, Color color) {
+  const bool plain = flip == SDL_FLIP_NONE && std::fmod(angle, 360.0f) == 0.0f;
+  TintAndBlend(tex, src, dst, !plain, color);
+  if (plain) {
+    Copy(tex.texture, src, dst);
   } else {
     SDL_RenderCopyExF(renderer_, tex.texture, src, &dst, angle, &centre, flip);
+    if (recorder_) recorder_->CopyEx(tex.texture, src, dst, angle, centre, flip);
   }
 }
 
@@ -167,8 +234,7 @@ void Graphics::DrawSprite(const Sprite& sprite, Vector2 position, Vector2 size, 
   const SDL_FPoint centre{px * w, (1.0f - py) * h};
   const SDL_FRect dst{position.x - centre.x, position.y - centre.y, w, h};
   const int flip = (fx ? SDL_FLIP_HORIZONTAL : 0) | (fy ? SDL_FLIP_VERTICAL : 0);
-  Tint(tex->texture, color);
-  CopyEx(*tex, nullptr, dst, angleDegrees, centre, static_cast<SDL_RendererFlip>(flip));
+  CopyEx(*tex, nullptr, dst, angleDegrees, centre, static_cast<SDL_RendererFlip>(flip), color);
 }
 
 void Graphics::DrawSpriteAffine(const Sprite& sprite, const Matrix2D& m, Color color, Rect uv) {
@@ -191,9 +257,8 @@ void Graphics::DrawSpriteAffine(const Sprite& sprite, const Matrix2D& m, Color c
   const SDL_FRect dst{mid.x - lenX * 0.5f, mid.y - lenY * 0.5f, lenX, lenY};
   const float angle = std::atan2(m.b, m.a) * kRad2Deg;
   const bool mirrored = m.a * m.d - m.b * m.c < 0.0f;
-  Tint(tex->texture, color);
   CopyEx(*tex, wholeImage ? nullptr : &src, dst, angle, {lenX * 0.5f, lenY * 0.5f},
-         mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+         mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE, color);
 }
 
 void Graphics::DrawQuadGeometry(const SpriteTexture& tex, const Vector2 corners[4], Rect uv, Color color) {
@@ -202,9 +267,8 @@ void Graphics::DrawQuadGeometry(const SpriteTexture& tex, const Vector2 corners[
   SDL_Vertex v[4];
   for (int i = 0; i < 4; ++i) v[i] = {{corners[i].x, corners[i].y}, c, uvs[i]};
   static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
-  SDL_SetTextureColorMod(tex.texture, 255, 255, 255);
-  SDL_SetTextureAlphaMod(tex.texture, 255);
-  SDL_RenderGeometry(renderer_, tex.texture, v, 4, kIndices, 6);
+  PlainBlend(tex.texture);
+  Geometry(tex.texture, v, 4, kIndices, 6);
 }
 
 void Graphics::DrawGeometry(const Sprite* sprite, std::span<const Vertex> vertices,
@@ -217,8 +281,7 @@ void Graphics::DrawGeometry(const Sprite* sprite, std::span<const Vertex> vertic
     const SpriteTexture* tex = textures_->ForDrawnSize(*sprite, natural * scale);
     if (!tex) return;
     texture = tex->texture;
-    SDL_SetTextureColorMod(texture, 255, 255, 255);
-    SDL_SetTextureAlphaMod(texture, 255);
+    PlainBlend(texture);
   }
   scratchVertices_.clear();
   for (const Vertex& v : vertices) {
@@ -234,10 +297,9 @@ void Graphics::DrawGeometry(const Sprite* sprite, std::span<const Vertex> vertic
   }
   if (usable == 0) return;
   if (indices.empty()) {
-    SDL_RenderGeometry(renderer_, texture, scratchVertices_.data(), static_cast<int>(usable), nullptr, 0);
+    Geometry(texture, scratchVertices_.data(), static_cast<int>(usable), nullptr, 0);
   } else {
-    SDL_RenderGeometry(renderer_, texture, scratchVertices_.data(), vertexCount, indices.data(),
-                       static_cast<int>(usable));
+    Geometry(texture, scratchVertices_.data(), vertexCount, indices.data(), static_cast<int>(usable));
   }
 }
 
@@ -246,7 +308,12 @@ void Graphics::FillRect(Rect rect, Color color) {
   const SDL_Color c = ToSdlColor(color);
   SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
   const SDL_FRect r{rect.x, rect.y, rect.width, rect.height};
+  // Opaque blending is a copy: without it the software renderer fills several times faster.
+  const bool opaque = c.a == 255;
+  if (opaque) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
   SDL_RenderFillRectF(renderer_, &r);
+  if (opaque) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  if (recorder_) recorder_->Fill(r, c);
 }
 
 void Graphics::DrawText(const TextTexture& text, Vector2 topLeft, Color color, float scale) {
@@ -255,7 +322,7 @@ void Graphics::DrawText(const TextTexture& text, Vector2 topLeft, Color color, f
   Tint(texture, color);
   const SDL_FRect dst{std::round(topLeft.x), std::round(topLeft.y), text.width() * scale,
                       text.height() * scale};
-  SDL_RenderCopyF(renderer_, texture, nullptr, &dst);
+  Copy(texture, nullptr, dst);
 }
 
 PixelImage Graphics::ReadPixels() {

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "engine/core/Math.hpp"
+#include "engine/render/backend/DrawRecorder.hpp"
 #include "engine/render/backend/Font.hpp"
 #include "engine/render/backend/RenderTypes.hpp"
 #include "engine/render/backend/Sprite.hpp"
@@ -64,6 +65,22 @@ class Graphics {
   void BeginFrame(Color clear);
   /// Shows the frame on a window; a headless target only finishes its drawing.
   void EndFrame();
+
+  /// Where the last EndFrame of a window went, measured while timing is on: SDL working through
+  /// the frame's queued draws (the OpenGL renderer hands them to the driver, the software one
+  /// rasterises them), then the swap to the display and the wait for it.
+  struct PresentTimes {
+    double flushSeconds = 0.0;
+    double presentSeconds = 0.0;
+    /// This thread's CPU over both (0 where the system cannot tell).
+    double threadCpuSeconds = 0.0;
+  };
+  void SetTiming(bool on) { timing_ = on; }
+  const PresentTimes& lastPresent() const { return lastPresent_; }
+  /// Writes the draw calls of sampled frames through `recorder` (nullptr stops).
+  void RecordDraws(std::unique_ptr<DrawRecorder> recorder) { recorder_ = std::move(recorder); }
+  /// The clip rect in viewport pixels, for drawing masked UI; ApplyViewport resets it.
+  void SetClipRect(const SDL_Rect& clip);
 
   /// Draws `sprite` so that its `pivot` lands on `position`, `size` pixels large, turned by
   /// `angleDegrees` about the pivot. Flips mirror the image about the pivot.
@@ -130,8 +147,19 @@ class Graphics {
 
  private:
   void ApplyViewport();
+  /// Tints `tex` and blends it only where that can show: a copy of `src` (nullptr: all of it)
+  /// over `dst`, unturned, that shows only opaque pixels under an opaque tint covers what is
+  /// below whatever the blend, and a plain copy costs far less.
+  void TintAndBlend(const SpriteTexture& tex, const SDL_Rect* src, const SDL_FRect& dst, bool turned,
+                    Color color);
+  bool ShowsOnlyOpaque(const SpriteTexture& tex, const SDL_Rect* src, const SDL_FRect& dst) const;
+  // Every draw goes through these three, so a recorder sees all of them.
+  void Copy(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect& dst);
+  void Geometry(SDL_Texture* texture, const SDL_Vertex* vertices, int count, const int* indices,
+                int indexCount);
+  /// Tints and copies, turned and flipped as asked (a plain copy when neither).
   void CopyEx(const SpriteTexture& tex, const SDL_Rect* src, const SDL_FRect& dst, float angle,
-              const SDL_FPoint& centre, SDL_RendererFlip flip);
+              const SDL_FPoint& centre, SDL_RendererFlip flip, Color color);
   void DrawQuadGeometry(const SpriteTexture& tex, const Vector2 corners[4], Rect uv, Color color);
   void DrawFillCrop(const Sprite& sprite, Rect dst, const SpriteFill& fill, Color color, float angle,
                     Vector2 pivot);
@@ -148,6 +176,10 @@ class Graphics {
   std::unique_ptr<TextCache> text_;
   std::vector<SDL_Vertex> scratchVertices_;
   std::vector<int> scratchIndices_;
+  std::unique_ptr<DrawRecorder> recorder_;
+  bool timing_ = false;
+  SDL_Rect clip_{0, 0, 0, 0};  // as set on the renderer, relative to the viewport
+  PresentTimes lastPresent_;
 };
 
 }  // namespace Engine

@@ -22,7 +22,6 @@ void Graphics::DrawSpriteNineSliced(const Sprite& sprite, Rect dst, Color color,
   const SpriteBorder screenBorder{b.left * scale, b.bottom * scale, b.right * scale, b.top * scale};
   const NineSlicePatches slices = SliceNine({static_cast<float>(tex->width), static_cast<float>(tex->height)},
                                             tex->border, dst, screenBorder);
-  Tint(tex->texture, color);
   for (int i = 0; i < slices.count; ++i) {
     const SlicePatch& p = slices.patches[i];
     const SDL_Rect src{static_cast<int>(p.src.x), static_cast<int>(p.src.y), static_cast<int>(p.src.width),
@@ -33,7 +32,8 @@ void Graphics::DrawSpriteNineSliced(const Sprite& sprite, Rect dst, Color color,
     const float x1 = std::round(p.dst.x + p.dst.width), y1 = std::round(p.dst.y + p.dst.height);
     if (x1 <= x0 || y1 <= y0) continue;
     const SDL_FRect to{x0, y0, x1 - x0, y1 - y0};
-    SDL_RenderCopyF(renderer_, tex->texture, &src, &to);
+    TintAndBlend(*tex, &src, to, false, color);
+    Copy(tex->texture, &src, to);
   }
 }
 
@@ -73,8 +73,7 @@ void Graphics::DrawFillCrop(const Sprite& sprite, Rect dst, const SpriteFill& fi
   const SDL_FRect to{dst.x + x0 / tw * dst.width, dst.y + y0 / th * dst.height, (x1 - x0) / tw * dst.width,
                      (y1 - y0) / th * dst.height};
   const Vector2 about = PivotPoint(dst, pivot);
-  Tint(tex->texture, color);
-  CopyEx(*tex, &src, to, angle, {about.x - to.x, about.y - to.y}, SDL_FLIP_NONE);
+  CopyEx(*tex, &src, to, angle, {about.x - to.x, about.y - to.y}, SDL_FLIP_NONE, color);
 }
 
 void Graphics::DrawFillRadial(const Sprite& sprite, Rect dst, const SpriteFill& fill, Color color,
@@ -99,9 +98,8 @@ void Graphics::DrawFillRadial(const Sprite& sprite, Rect dst, const SpriteFill& 
     indices[count++] = i;
     indices[count++] = i + 1;
   }
-  SDL_SetTextureColorMod(tex->texture, 255, 255, 255);
-  SDL_SetTextureAlphaMod(tex->texture, 255);
-  SDL_RenderGeometry(renderer_, tex->texture, v, fan.count, indices, count);
+  PlainBlend(tex->texture);
+  Geometry(tex->texture, v, fan.count, indices, count);
 }
 
 }  // namespace Engine

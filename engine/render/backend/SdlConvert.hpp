@@ -18,6 +18,13 @@ inline void Tint(SDL_Texture* texture, Color c) {
   SDL_SetTextureAlphaMod(texture, ToByte(c.a));
 }
 
+/// Untinted and blended, for triangles whose vertex colours may carry alpha.
+inline void PlainBlend(SDL_Texture* texture) {
+  SDL_SetTextureColorMod(texture, 255, 255, 255);
+  SDL_SetTextureAlphaMod(texture, 255);
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+}
+
 inline SDL_Rect ToSdlRect(Rect r) {
   return {static_cast<int>(std::lround(r.x)), static_cast<int>(std::lround(r.y)),
           static_cast<int>(std::lround(r.width)), static_cast<int>(std::lround(r.height))};

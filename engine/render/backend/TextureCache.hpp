@@ -23,6 +23,10 @@ struct SpriteTexture {
   int height = 0;
   /// Nine-slice rasters only: the sprite's border in this texture's pixels.
   SpriteBorder border{};
+  /// The bounding box of the pixels that are not fully opaque (width 0: there are none). A copy
+  /// that shows none of them, under an opaque tint, gives the same picture without blending, for
+  /// far less work per pixel (a floor picture's last column is often the only such part).
+  SDL_Rect seeThrough{0, 0, 0, 0};
 };
 
 class TextureCache {

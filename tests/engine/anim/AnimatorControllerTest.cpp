@@ -11,6 +11,7 @@
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Runtime.hpp"
 #include "engine/platform/Log.hpp"
+#include "support/TestPaths.hpp"
 
 namespace Engine {
 namespace {
@@ -41,7 +42,7 @@ class BrokenControllerTest : public ::testing::TestWithParam<BrokenCase> {};
 
 TEST_P(BrokenControllerTest, NamesFileAndPointer) {
   const BrokenCase& c = GetParam();
-  Runtime rt(SWATFALL_TEST_DATA);  // its sprites check sprite names
+  Runtime rt(TestPaths::Data());  // its sprites check sprite names
   ContentErrors errors;
   auto controller =
       AnimatorController::FromJson(json::parse(c.text), "t", "animations/t.json", errors, &rt.assets());

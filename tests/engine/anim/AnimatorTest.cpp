@@ -12,6 +12,7 @@
 #include "engine/platform/Log.hpp"
 #include "engine/render/SpriteAsset.hpp"
 #include "engine/render/SpriteRenderer.hpp"
+#include "support/TestPaths.hpp"
 
 namespace Engine {
 namespace {
@@ -75,7 +76,7 @@ constexpr double kFrame = 0.125;  // exact in binary, so clip times land on fram
 
 class AnimatorTest : public ::testing::Test {
  protected:
-  AnimatorTest() : rt(SWATFALL_TEST_DATA) {
+  AnimatorTest() : rt(TestPaths::Data()) {
     rt.NewScene("Test");
     AnimTestRecorder::all.clear();
   }
@@ -376,7 +377,7 @@ TEST_F(AnimatorTest, AnimatorsRunInTreeOrderAndLeaveTheSystemWhenOff) {
 // Sprite frames are loaded with the controller; each flip shows the frame of its key, which for
 // a two-frame crawl is not the key's index.
 TEST(AnimatorSprites, FlipsASpriteRendererThroughTheFramesOfItsKeys) {
-  Runtime rt(SWATFALL_TEST_DATA "/gallery");
+  Runtime rt(TestPaths::Data("/gallery"));
   rt.NewScene("Test");
   std::string error;
   auto controller = AssetTraits<AnimatorController>::Load(rt.assets(), "walk", &error);

@@ -9,12 +9,13 @@
 #include "engine/audio/AudioClipAsset.hpp"
 #include "engine/content/Codec.hpp"
 #include "engine/core/Runtime.hpp"
+#include "support/TestPaths.hpp"
 
 namespace Engine {
 namespace {
 
 TEST(AudioClipAsset, LoadsByNameOnceAndWritesItsName) {
-  Runtime rt{SWATFALL_TEST_DATA "/content"};
+  Runtime rt{TestPaths::Data("/content")};
   std::string error;
   auto tick = AssetTraits<AudioClip>::Load(rt.assets(), "tick", &error);
   ASSERT_TRUE(tick) << error;

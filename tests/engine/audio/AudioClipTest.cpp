@@ -9,6 +9,7 @@
 #include "AudioTestSupport.hpp"
 #include "engine/audio/AudioClip.hpp"
 #include "engine/audio/MixerBackend.hpp"
+#include "support/TestPaths.hpp"
 
 namespace Engine {
 namespace {
@@ -16,10 +17,10 @@ namespace {
 namespace fs = std::filesystem;
 using AudioTest::Peak;
 
-const fs::path kContent = fs::path(SWATFALL_SOURCE_CONTENT) / "audio";
+const fs::path kContent = fs::path(TestPaths::Content()) / "audio";
 // Made by encoding the rendered finger_print recipe: 0.045 s, stereo, 44.1 kHz Vorbis.
 // Found from the test data folder: __FILE__ is relative when ccache rewrites paths.
-const fs::path kOgg = fs::path(SWATFALL_TEST_DATA).parent_path() / "engine" / "audio" / "data" / "tap.ogg";
+const fs::path kOgg = fs::path(TestPaths::Data()).parent_path() / "engine" / "audio" / "data" / "tap.ogg";
 
 class TempDir {
  public:

@@ -17,6 +17,7 @@
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Runtime.hpp"
 #include "engine/platform/Log.hpp"
+#include "support/TestPaths.hpp"
 
 namespace Engine {
 namespace {
@@ -46,7 +47,7 @@ class AudioSourceTest : public ::testing::Test {
   }
   void Seconds(float s) { rt_.Run(static_cast<int>(s * 60.0f + 0.5f)); }
 
-  Runtime rt_{SWATFALL_TEST_DATA "/content"};
+  Runtime rt_{TestPaths::Data("/content")};
   SilentBackend* audio_;
   AudioSystem* system_;
   GameObject* go_;
@@ -182,7 +183,7 @@ TEST_F(AudioSourceTest, MissingClipIsReportedOnceByObject) {
 }
 
 TEST(AudioSourceWithoutSystem, EverythingIsAQuietNoOp) {
-  Runtime rt{SWATFALL_TEST_DATA "/content"};
+  Runtime rt{TestPaths::Data("/content")};
   rt.NewScene("Test");
   GameObject& go = rt.CreateObject("Speaker");
   auto* source = &go.AddComponent<AudioSource>();
@@ -260,7 +261,7 @@ TEST(AudioSourceOnDisk, OneShotIsHeardUnlessMuted) {
     {
       AudioTest::ScopedEnv driver("SDL_AUDIODRIVER", "disk");
       AudioTest::ScopedEnv out("SDL_DISKAUDIOFILE", file.c_str());
-      Runtime rt{SWATFALL_TEST_DATA "/content"};
+      Runtime rt{TestPaths::Data("/content")};
       auto& system = rt.AddSystem(std::make_unique<AudioSystem>());
       ASSERT_STREQ(system.backend().name(), "mixer");
       rt.NewScene("Test");

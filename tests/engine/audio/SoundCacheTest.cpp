@@ -139,5 +139,24 @@ TEST(SoundCache, ARecipeClipSoundsTheSameWhereverItsSamplesComeFrom) {
   EXPECT_EQ(AudioClip::FromRecipe("beep", recipe, folder)->samples(), expected);
 }
 
+TEST(SoundCache, HeldSynthesesStartAtTheReleaseAndAClipUsedMeanwhileIsMadeOnUse) {
+  AudioTest::TempContent data;
+  const std::filesystem::path folder = data.root() / "sounds";
+  const SoundRecipe dropped = Beep(523.0f), waiting = Beep(330.0f), early = Beep(262.0f);
+  const SoundCache cache(folder);
+
+  AudioClip::HoldSyntheses();
+  AudioClip::FromRecipe("dropped", dropped, folder).reset();  // gone before the release
+  auto late = AudioClip::FromRecipe("waiting", waiting, folder);
+  auto used = AudioClip::FromRecipe("early", early, folder);
+  EXPECT_EQ(used->samples(), Synth::Render(early)) << "used while held: made then";
+  AudioClip::ReleaseSyntheses();
+
+  EXPECT_EQ(late->samples(), Synth::Render(waiting));
+  EXPECT_TRUE(cache.Read(SoundCache::KeyOf(waiting), late->frames())) << "made in the background and stored";
+  EXPECT_FALSE(std::filesystem::exists(cache.FileFor(SoundCache::KeyOf(dropped))))
+      << "a clip gone before the release was never synthesised";
+}
+
 }  // namespace
 }  // namespace Engine

@@ -11,7 +11,7 @@
 
 #include "engine/content/AssetDatabase.hpp"
 #include "engine/content/Registry.hpp"
-#include "engine/core/GameObject.hpp"
+#include "engine/core/GameObjectCore.hpp"
 #include "engine/core/Runtime.hpp"
 
 using namespace Engine;

@@ -3,6 +3,7 @@
 #include "engine/content/Registry.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Runtime.hpp"
+#include "support/TestPaths.hpp"
 
 using namespace Engine;
 
@@ -22,7 +23,7 @@ ENGINE_REGISTER(LookupCircle) { type.Base("LookupShape"); }
 ENGINE_REGISTER(LookupButton) {}
 
 struct GetComponentTest : ::testing::Test {
-  Runtime rt{SWATFALL_TEST_DATA "/content"};
+  Runtime rt{TestPaths::Data("/content")};
   void SetUp() override { rt.NewScene("Test"); }
 };
 

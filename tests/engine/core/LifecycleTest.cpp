@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Runtime.hpp"
 #include "support/Recorder.hpp"
+#include "support/TestPaths.hpp"
 
 using namespace Engine;
 using EngineTest::Journal;
@@ -11,7 +12,7 @@ using EngineTest::Recorder;
 namespace {
 
 struct LifecycleTest : ::testing::Test {
-  Runtime rt{SWATFALL_TEST_DATA "/content"};
+  Runtime rt{TestPaths::Data("/content")};
   void SetUp() override {
     rt.NewScene("Test");
     Journal().clear();

@@ -8,6 +8,7 @@
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Runtime.hpp"
 #include "engine/core/Transform.hpp"
+#include "support/TestPaths.hpp"
 
 using namespace Engine;
 
@@ -131,7 +132,7 @@ std::vector<Case> AllCases() {
 }
 
 struct TreeChangeInCallback : ::testing::TestWithParam<Case> {
-  Runtime rt{SWATFALL_TEST_DATA "/content"};
+  Runtime rt{TestPaths::Data("/content")};
   LogCapture log;
 };
 
@@ -179,7 +180,7 @@ TEST_P(TreeChangeInCallback, EveryComponentGetsOneOnDestroyAndTheUnloadEnds) {
 INSTANTIATE_TEST_SUITE_P(Table, TreeChangeInCallback, ::testing::ValuesIn(AllCases()), Name);
 
 struct SceneTreeTest : ::testing::Test {
-  Runtime rt{SWATFALL_TEST_DATA "/content"};
+  Runtime rt{TestPaths::Data("/content")};
   LogCapture log;
   void SetUp() override {
     Tally().clear();

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/core/Runtime.hpp"
+#include "support/TestPaths.hpp"
 
 using namespace Engine;
 
@@ -18,7 +19,7 @@ struct Owner {
 struct OwningSystem final : System, Owner {};
 
 TEST(SystemLookup, FindsTheFirstSystemOfATypeOrInterfaceAndSeesSystemsAddedLater) {
-  Runtime rt{SWATFALL_TEST_DATA "/content"};
+  Runtime rt{TestPaths::Data("/content")};
   // Asked before any exists: nothing, and the answer is not kept past the next AddSystem.
   EXPECT_EQ(rt.GetSystem<Ticker>(), nullptr);
   EXPECT_EQ(rt.GetSystem<Owner>(), nullptr);
@@ -34,7 +35,7 @@ TEST(SystemLookup, FindsTheFirstSystemOfATypeOrInterfaceAndSeesSystemsAddedLater
   EXPECT_EQ(rt.GetSystem<Clock>(), &clock);
 
   // Each runtime answers for its own systems.
-  Runtime other{SWATFALL_TEST_DATA "/content"};
+  Runtime other{TestPaths::Data("/content")};
   EXPECT_EQ(other.GetSystem<Clock>(), nullptr);
   EXPECT_EQ(rt.GetSystem<Clock>(), &clock);
 }

@@ -4,9 +4,10 @@
 
 #include <vector>
 
-#include "engine/core/GameObject.hpp"
+#include "engine/core/GameObjectCore.hpp"
 #include "engine/core/Runtime.hpp"
 #include "engine/core/Transform.hpp"
+#include "support/TestPaths.hpp"
 
 using namespace Engine;
 
@@ -14,7 +15,7 @@ namespace {
 
 class TransformVersion : public ::testing::Test {
  protected:
-  Runtime rt{SWATFALL_TEST_DATA "/content"};
+  Runtime rt{TestPaths::Data("/content")};
   std::vector<GameObject*> chain;  // chain[i + 1] is the child of chain[i], each 1 unit right
 
   void SetUp() override {

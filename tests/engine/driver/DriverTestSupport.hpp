@@ -12,6 +12,7 @@
 
 #include "engine/driver/App.hpp"
 #include "engine/driver/CommandLine.hpp"
+#include "support/TestPaths.hpp"
 
 namespace DriverTestSupport {
 
@@ -73,7 +74,7 @@ inline std::vector<json> ParseLines(const std::string& text) {
   return out;
 }
 
-inline std::string TestContent() { return std::string(SWATFALL_TEST_DATA) + "/content"; }
+inline std::string TestContent() { return std::string(TestPaths::Data()) + "/content"; }
 
 /// Runs the app in this process with the command line `args` (the program name first) and
 /// `options` besides the built-in ones; `setup` runs once the first scene is loaded, before the

@@ -11,6 +11,7 @@
 #include "engine/physics/PhysicsSystem.hpp"
 #include "engine/physics/Rigidbody2D.hpp"
 #include "engine/render/Renderer.hpp"
+#include "support/TestPaths.hpp"
 
 namespace PhysicsTest {
 
@@ -21,7 +22,7 @@ class TestSprite : public Engine::Renderer {
 };
 
 struct PhysicsFixture : ::testing::Test {
-  Engine::Runtime rt{SWATFALL_TEST_DATA "/content"};
+  Engine::Runtime rt{TestPaths::Data("/content")};
   Engine::PhysicsSystem& physics = rt.AddSystem(std::make_unique<Engine::PhysicsSystem>(rt));
 
   PhysicsFixture() { rt.NewScene("Physics"); }

@@ -4,6 +4,7 @@
 
 #include "PhysicsTestSupport.hpp"
 #include "engine/platform/Log.hpp"
+#include "support/TestPaths.hpp"
 
 namespace {
 
@@ -233,7 +234,7 @@ TEST_F(PointQueryTest, RaycastWithADirectionFindsTheFirstBoxAlongIt) {
 }
 
 TEST(PointQueryWithoutPhysics, FindsNothing) {
-  Runtime rt{SWATFALL_TEST_DATA "/content"};
+  Runtime rt{TestPaths::Data("/content")};
   rt.NewScene("NoPhysics");
   rt.CreateObject("Box").AddComponent<BoxCollider2D>();
   rt.Frame(0.02);

@@ -9,6 +9,7 @@
 #include "engine/platform/Screen.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/render/SpriteRenderer.hpp"
+#include "support/TestPaths.hpp"
 
 namespace Engine {
 namespace {
@@ -16,7 +17,7 @@ namespace {
 class CameraScene : public ::testing::Test {
  protected:
   int savedScreen_[2] = {Screen::width(), Screen::height()};
-  CameraScene() : rt(std::string(SWATFALL_TEST_DATA) + "/content") {
+  CameraScene() : rt(std::string(TestPaths::Data()) + "/content") {
     Screen::SetSize(1080, 1920);
     rt.NewScene("Test");
   }
@@ -95,7 +96,7 @@ TEST_F(CameraScene, MainIsTheTaggedCameraElseTheFirstActiveOne) {
 // A runtime made where an earlier one lived, with a scene changed as often, is still asked
 // afresh: the answer about the old runtime's scene does not carry over to it.
 TEST(CameraMain, IsNotCarriedOverToANewRuntimeAtTheSameAddress) {
-  const std::string content = std::string(SWATFALL_TEST_DATA) + "/content";
+  const std::string content = std::string(TestPaths::Data()) + "/content";
   std::optional<Runtime> rt;
   rt.emplace(content);
   rt->NewScene("Test");

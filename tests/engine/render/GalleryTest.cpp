@@ -12,6 +12,7 @@
 #include "engine/platform/Screen.hpp"
 #include "engine/render/RenderSystem.hpp"
 #include "engine/ui/UiInputSystem.hpp"
+#include "support/TestPaths.hpp"
 
 namespace Engine::RenderTest {
 namespace {
@@ -28,7 +29,7 @@ Spot Canvas(float x, float y) { return {int(kWidth / 2 + x * 0.5f), int(kHeight 
 
 class Gallery : public ::testing::Test {
  protected:
-  Gallery() : rt(std::string(SWATFALL_TEST_DATA) + "/gallery") {
+  Gallery() : rt(std::string(TestPaths::Data()) + "/gallery") {
     Screen::SetSize(kWidth, kHeight);
     UiInputSystem::Install(rt);
     AnimationSystem::Ensure(rt);

@@ -151,6 +151,17 @@ TEST(GraphicsFrame, ViewportOffsetsAndClipsAndBarsStayBlack) {
   EXPECT_TRUE(IsBlack(image.At(145, 185)));       // and at its bottom edge
 }
 
+TEST(GraphicsFrame, AnOpaqueFillReplacesAndTheNextTranslucentOneStillBlends) {
+  auto g = MakeGraphics();
+  g->BeginFrame({0, 0, 1, 1});
+  g->FillRect({0, 0, 100, 100}, {1, 0, 0, 1});
+  g->FillRect({50, 50, 100, 100}, {0, 1, 0, 0.5f});
+  PixelImage image = g->ReadPixels();
+  EXPECT_TRUE(Near(image.At(25, 25), kRed, 0));
+  EXPECT_TRUE(Near(image.At(75, 75), {128, 128, 0, 255}, 2));    // half green over red
+  EXPECT_TRUE(Near(image.At(125, 125), {0, 128, 128, 255}, 2));  // half green over blue
+}
+
 TEST(GraphicsFrame, LetterboxRectFitsTheAspect) {
   const struct {
     Vector2 output;

@@ -12,6 +12,7 @@
 #include "engine/render/SpriteRenderer.hpp"
 #include "engine/ui/CanvasGroup.hpp"
 #include "engine/ui/Image.hpp"
+#include "support/TestPaths.hpp"
 
 namespace Engine {
 namespace {
@@ -36,7 +37,7 @@ class RenderPrepareWorld : public testing::Test {
     cam.AddComponent<Camera>();
     rt.Frame(1.0 / 60);
   }
-  Runtime rt{SWATFALL_TEST_DATA "/gallery"};
+  Runtime rt{TestPaths::Data("/gallery")};
   RenderSystem* render = nullptr;
 };
 

@@ -8,11 +8,12 @@
 
 #include "engine/render/backend/Graphics.hpp"
 #include "engine/render/backend/Sprite.hpp"
+#include "support/TestPaths.hpp"
 
 namespace Engine::RenderTest {
 
 inline std::string SpritePath(const std::string& name) {
-  return std::string(SWATFALL_TEST_DATA) + "/sprites/" + name;
+  return std::string(TestPaths::Data()) + "/sprites/" + name;
 }
 
 inline std::shared_ptr<Sprite> LoadSprite(const std::string& name) {

@@ -15,6 +15,7 @@
 #include "engine/render/RenderSystem.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "engine/render/backend/Graphics.hpp"
+#include "support/TestPaths.hpp"
 
 namespace Engine::RenderTest {
 
@@ -23,7 +24,7 @@ inline constexpr float kPixelsPerUnit = 16.0f;
 
 class SceneFixture : public ::testing::Test {
  protected:
-  SceneFixture() : rt(std::string(SWATFALL_TEST_DATA) + "/content") {
+  SceneFixture() : rt(std::string(TestPaths::Data()) + "/content") {
     Screen::SetSize(kSceneWidth, kSceneHeight);
     rt.NewScene("Test");
     std::string error;

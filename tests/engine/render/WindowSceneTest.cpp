@@ -16,6 +16,7 @@
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/UiInputSystem.hpp"
+#include "support/TestPaths.hpp"
 
 namespace Engine {
 namespace {
@@ -220,7 +221,7 @@ TEST_F(WideWindow, FingersThroughSdlsQueueLandUnderTheFinger) {
 }
 
 TEST_F(WideWindow, AFingerPressesTheButtonUnderIt) {
-  Runtime rt{SWATFALL_TEST_DATA "/content"};
+  Runtime rt{TestPaths::Data("/content")};
   rt.NewScene("Wide");
   GameObject& cam = rt.CreateObject("Main Camera");
   cam.SetTag("MainCamera");

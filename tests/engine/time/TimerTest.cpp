@@ -7,6 +7,7 @@
 #include "engine/content/Registry.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Runtime.hpp"
+#include "support/TestPaths.hpp"
 
 using namespace Engine;
 
@@ -62,7 +63,7 @@ struct Wait {
 void PrintTo(const Wait& w, std::ostream* os) { *os << w.seconds << " s at " << w.fps << " fps"; }
 
 struct FrameBoundaryWaits : ::testing::TestWithParam<Wait> {
-  Runtime rt{SWATFALL_TEST_DATA "/content"};
+  Runtime rt{TestPaths::Data("/content")};
   Clocked* c = nullptr;
   void SetUp() override {
     rt.NewScene("Test");
@@ -106,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(Rates, FrameBoundaryWaits,
                                            Wait{0.1f, 60, 6}, Wait{1.0f / 60.0f, 60, 1}));
 
 struct DelayedCallTest : ::testing::Test {
-  Runtime rt{SWATFALL_TEST_DATA "/content"};
+  Runtime rt{TestPaths::Data("/content")};
   Clocked* c = nullptr;
   LogCapture log;
   void SetUp() override {

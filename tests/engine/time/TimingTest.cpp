@@ -4,6 +4,7 @@
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Runtime.hpp"
 #include "support/Recorder.hpp"
+#include "support/TestPaths.hpp"
 
 using namespace Engine;
 
@@ -51,7 +52,7 @@ ENGINE_REGISTER(Waiter) {
 }
 
 struct TimingTest : ::testing::Test {
-  Runtime rt{SWATFALL_TEST_DATA "/content"};
+  Runtime rt{TestPaths::Data("/content")};
   Waiter* w = nullptr;
   void SetUp() override {
     rt.NewScene("Test");
@@ -103,7 +104,7 @@ TEST_F(TimingTest, StartCoroutineByNameAndUnknownName) {
 class RepeatingRate : public ::testing::TestWithParam<int> {};
 
 TEST_P(RepeatingRate, HundredTicksPerSecondAtAnyFrameRate) {
-  Runtime rt{SWATFALL_TEST_DATA "/content"};
+  Runtime rt{TestPaths::Data("/content")};
   rt.NewScene("Test");
   auto& w = rt.CreateObject("W").AddComponent<Waiter>();
   w.InvokeRepeating("Tick", 0.01f, 0.01f);

@@ -7,6 +7,7 @@
 #include "engine/ui/Mask.hpp"
 #include "engine/ui/RectMask2D.hpp"
 #include "engine/ui/Text.hpp"
+#include "support/TestPaths.hpp"
 
 using namespace Engine;
 using namespace Engine::UiTest;
@@ -31,7 +32,7 @@ TEST_P(CanvasPlacement, CoversTheCameraViewAndMatchesHeight) {
   const PlacementCase& c = GetParam();
   const int oldW = Screen::width(), oldH = Screen::height();
   Screen::SetSize(c.screenW, c.screenH);
-  Runtime rt(SWATFALL_TEST_DATA "/content");
+  Runtime rt(TestPaths::Data("/content"));
   rt.NewScene("Test");
   GameObject& camGo = rt.CreateObject("Camera");
   Camera& cam = camGo.AddComponent<Camera>();

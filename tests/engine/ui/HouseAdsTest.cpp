@@ -12,6 +12,7 @@
 #include "engine/ui/HouseAds.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Text.hpp"
+#include "support/TestPaths.hpp"
 
 namespace Engine {
 void PrintTo(VideoAdResult r, std::ostream* os) {
@@ -311,7 +312,7 @@ TEST_F(HouseAdsTest, DrawsOverTheSceneCanvas) {
 
 TEST(HouseAdsInstall, InstallsBothServicesForTheOwnersLife) {
   {
-    Runtime rt{SWATFALL_TEST_DATA "/content"};
+    Runtime rt{TestPaths::Data("/content")};
     rt.NewScene("Test");
     {
       auto ads = HouseAds::Install(rt);
@@ -336,7 +337,7 @@ TEST(HouseAdsInstall, InstallsBothServicesForTheOwnersLife) {
 }
 
 TEST(HouseAdsArt, TheVideoBugUsesContentSpritesWhenThereAreSome) {
-  Runtime rt{SWATFALL_SOURCE_CONTENT};
+  Runtime rt{TestPaths::Content()};
   rt.NewScene("Test");
   rt.CreateObject("Main Camera").AddComponent<Camera>();
   LogCapture log;

@@ -12,6 +12,7 @@
 #include "engine/ui/ScrollRect.hpp"
 #include "engine/ui/Slider.hpp"
 #include "engine/ui/Text.hpp"
+#include "support/TestPaths.hpp"
 
 using namespace Engine;
 namespace fs = std::filesystem;
@@ -63,7 +64,7 @@ TEST(UiContent, EveryComponentLoadsFromAScene) {
   fs::create_directories(root / "scenes");
   fs::create_directories(root / "sprites");
   std::ofstream(root / "scenes" / "Menu.json") << kScene;
-  fs::copy_file(fs::path(SWATFALL_TEST_DATA) / "sprites" / "square.svg", root / "sprites" / "square.svg");
+  fs::copy_file(fs::path(TestPaths::Data()) / "sprites" / "square.svg", root / "sprites" / "square.svg");
   {
     LogCapture log;
     Runtime rt(root);

@@ -18,6 +18,7 @@
 #include "engine/render/backend/Sprite.hpp"
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/UiInputSystem.hpp"
+#include "support/TestPaths.hpp"
 
 namespace Engine::UiTest {
 
@@ -25,7 +26,7 @@ inline constexpr int kWidth = 180, kHeight = 320;
 inline constexpr float kCanvasPerPixel = 6.0f;
 
 struct UiFixture : ::testing::Test {
-  Runtime rt{SWATFALL_TEST_DATA "/content"};
+  Runtime rt{TestPaths::Data("/content")};
   Camera* camera = nullptr;
   Canvas* canvas = nullptr;
   RenderSystem* render = nullptr;
@@ -96,7 +97,7 @@ struct UiFixture : ::testing::Test {
 
 inline std::shared_ptr<Sprite> LoadTestSprite(const std::string& file) {
   std::string error;
-  auto s = Sprite::Load(std::string(SWATFALL_TEST_DATA) + "/sprites/" + file, &error);
+  auto s = Sprite::Load(std::string(TestPaths::Data()) + "/sprites/" + file, &error);
   EXPECT_TRUE(s) << error;
   return s;
 }

@@ -23,6 +23,7 @@
 #include "game/paths/PathObjectMove.hpp"
 #include "game/play/Cursor.hpp"
 #include "game/play/TargetScore.hpp"
+#include "support/TestPaths.hpp"
 #include "utility/TemplatesManager.hpp"
 
 namespace {
@@ -50,7 +51,7 @@ class CreatureContent : public testing::Test {
     return r.sprite() ? AssetTraits<Sprite>::NameOf(*r.sprite()) : "";
   }
 
-  Runtime rt{SWATFALL_SOURCE_CONTENT};
+  Runtime rt{TestPaths::Content()};
 };
 
 struct Kind {
@@ -63,7 +64,7 @@ struct Kind {
 std::vector<Kind> Kinds(Runtime& rt) {
   std::vector<Kind> kinds;
   const std::filesystem::path folder =
-      std::filesystem::path(SWATFALL_SOURCE_CONTENT) / "templates" / "creatures";
+      std::filesystem::path(TestPaths::Content()) / "templates" / "creatures";
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
     if (entry.path().extension() != ".json") continue;
     const std::string file = entry.path().stem().string();

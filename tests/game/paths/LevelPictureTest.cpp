@@ -8,6 +8,7 @@
 #include "engine/driver/App.hpp"
 #include "engine/driver/DriverTestSupport.hpp"
 #include "game/paths/LevelPicture.hpp"
+#include "support/TestPaths.hpp"
 
 namespace Swatfall::Game {
 namespace {
@@ -22,7 +23,7 @@ size_t Count(const std::string& text, const std::string& piece) {
 TEST(LevelPicture, ReadsTheLevelsPathsCreaturesAndFloor) {
   LevelPicture p;
   std::string error;
-  ASSERT_TRUE(ReadLevelPicture(SWATFALL_SOURCE_CONTENT, 1, p, &error)) << error;
+  ASSERT_TRUE(ReadLevelPicture(TestPaths::Content(), 1, p, &error)) << error;
   EXPECT_EQ(p.level, 1);
   ASSERT_EQ(p.targets.size(), 1u);
   EXPECT_EQ(p.targets[0].creature, "Ant");
@@ -45,7 +46,7 @@ TEST(LevelPicture, ReadsTheLevelsPathsCreaturesAndFloor) {
   EXPECT_NEAR(loop.points.back().y, -3.0f, 0.05f);
   EXPECT_EQ(p.floor.filename(), "ground.svg");
   LevelPicture deck;
-  ASSERT_TRUE(ReadLevelPicture(SWATFALL_SOURCE_CONTENT, 31, deck, &error)) << error;
+  ASSERT_TRUE(ReadLevelPicture(TestPaths::Content(), 31, deck, &error)) << error;
   EXPECT_EQ(deck.floor.filename(), "ground_deck.svg") << "a level with a floor of its own is drawn on it";
 
   const std::string svg = LevelPictureSvg(p);
@@ -64,7 +65,7 @@ TEST(LevelPicture, SaysWhichPathsSpawnInASeededOrder) {
   for (int level : {1, 10}) {
     LevelPicture p;
     std::string error;
-    ASSERT_TRUE(ReadLevelPicture(SWATFALL_SOURCE_CONTENT, level, p, &error)) << error;
+    ASSERT_TRUE(ReadLevelPicture(TestPaths::Content(), level, p, &error)) << error;
     bool any = false;
     for (const auto& c : p.curves) any = any || c.shuffled;
     shuffled.push_back(any);
@@ -76,7 +77,7 @@ TEST(LevelPicture, SaysWhichPathsSpawnInASeededOrder) {
 TEST(LevelPicture, TheCommandWritesTheFileOrSaysWhyNot) {
   DriverTestSupport::TempDir dir("level_picture");
   const std::string file = (dir.path / "level.svg").string();
-  const std::string content = SWATFALL_SOURCE_CONTENT;
+  const std::string content = TestPaths::Content();
   const struct {
     std::vector<std::string> args;
     int status;

@@ -8,6 +8,7 @@
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Runtime.hpp"
 #include "game/paths/Path.hpp"
+#include "support/TestPaths.hpp"
 
 namespace {
 
@@ -17,11 +18,11 @@ using Swatfall::Game::Path;
 // The game's own path templates: every one loads, builds its polyline, and lets its
 // creatures enter and leave out of sight (the view is 11.25 x 20 units around the origin).
 TEST(PathContent, EveryAuthoredPathEntersAndLeavesOffScreen) {
-  Runtime rt(SWATFALL_SOURCE_CONTENT);
+  Runtime rt(TestPaths::Content());
   rt.NewScene("Content");
   auto offScreen = [](Vector3 p) { return std::fabs(p.x) > 5.625f + 0.5f || std::fabs(p.y) > 10.0f + 0.5f; };
   int count = 0;
-  for (const auto& e : std::filesystem::directory_iterator(SWATFALL_SOURCE_CONTENT "/templates/paths")) {
+  for (const auto& e : std::filesystem::directory_iterator(TestPaths::Content("/templates/paths"))) {
     const std::string name = "paths/" + e.path().stem().string();
     SCOPED_TRACE(name);
     std::string err;

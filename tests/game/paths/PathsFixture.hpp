@@ -17,6 +17,7 @@
 #include "game/paths/PathObjectMove.hpp"
 #include "game/paths/Paths.hpp"
 #include "game/play/GameManager.hpp"
+#include "support/TestPaths.hpp"
 #include "utility/LevelsManager.hpp"
 
 namespace PathsTest {
@@ -32,7 +33,7 @@ using Swatfall::Utility::LevelsManager;
 inline constexpr double kFrame = 1.0 / 60.0;
 
 struct PathsFixture : ::testing::Test {
-  Runtime rt{SWATFALL_TEST_DATA "/paths-content"};
+  Runtime rt{TestPaths::Data("/paths-content")};
   GameManager* gm = nullptr;
   LevelsManager* levels = nullptr;
 

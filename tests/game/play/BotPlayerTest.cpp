@@ -32,6 +32,7 @@
 #include "game/play/Progress.hpp"
 #include "game/play/TargetScore.hpp"
 #include "game/play/Timer.hpp"
+#include "support/TestPaths.hpp"
 #include "utility/LevelsManager.hpp"
 
 namespace {
@@ -50,7 +51,7 @@ constexpr double kFrame = 1.0 / 60.0;
 constexpr int kDecoy = -1;
 
 struct BotFixture : ::testing::Test {
-  Runtime rt{SWATFALL_TEST_DATA "/content"};
+  Runtime rt{TestPaths::Data("/content")};
   GameManager* gm = nullptr;
   LevelsManager* levels = nullptr;
   Camera* camera = nullptr;

@@ -10,12 +10,13 @@
 #include "engine/core/Runtime.hpp"
 #include "engine/render/Camera.hpp"
 #include "game/play/ScoreEffectPlacement.hpp"
+#include "support/TestPaths.hpp"
 
 namespace Swatfall::Game {
 namespace {
 
 TEST(ScoreEffectPlacement, LabelsAtTheEdgesMoveInsideTheViewAndOthersStay) {
-  Engine::Runtime rt{SWATFALL_SOURCE_CONTENT};
+  Engine::Runtime rt{TestPaths::Content()};
   rt.NewScene("Play");
   Engine::GameObject& cam = rt.CreateObject("Main Camera");
   cam.SetTag("MainCamera");

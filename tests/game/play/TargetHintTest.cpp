@@ -7,6 +7,7 @@
 #include "game/paths/PathObject.hpp"
 #include "game/paths/Paths.hpp"
 #include "game/play/TargetHint.hpp"
+#include "support/TestPaths.hpp"
 #include "utility/TransformFollow2D.hpp"
 
 namespace Swatfall::Game {
@@ -33,7 +34,7 @@ class TargetHintTest : public testing::Test {
   }
   bool Shown() const { return image->enabled(); }
 
-  Engine::Runtime rt{SWATFALL_TEST_DATA "/content"};
+  Engine::Runtime rt{TestPaths::Data("/content")};
   Paths* paths = nullptr;
   Engine::Image* image = nullptr;
   Utility::TransformFollow2D* mover = nullptr;

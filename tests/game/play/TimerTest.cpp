@@ -5,6 +5,7 @@
 #include "engine/ui/Text.hpp"
 #include "game/play/Progress.hpp"
 #include "game/play/Timer.hpp"
+#include "support/TestPaths.hpp"
 #include "utility/Colors.hpp"
 #include "utility/LevelsManager.hpp"
 
@@ -36,7 +37,7 @@ class TimerTest : public testing::Test {
   }
 
   static constexpr Engine::Color kBlue{0, 0, 1, 1};
-  Engine::Runtime rt{SWATFALL_TEST_DATA "/content"};
+  Engine::Runtime rt{TestPaths::Data("/content")};
   Engine::Text* text = nullptr;
   Timer* timer = nullptr;
 };

@@ -24,6 +24,7 @@
 #include "game/ui/Booster.hpp"
 #include "game/ui/Dialog.hpp"
 #include "game/ui/UIEvents.hpp"
+#include "support/TestPaths.hpp"
 #include "tests/utility/StoreTestSupport.hpp"
 #include "utility/DataManager.hpp"
 #include "utility/ImageFill.hpp"
@@ -129,7 +130,7 @@ class BoosterTest : public testing::Test {
   UtilityTest::TempStore store;
   Engine::LogCapture log;
   std::unique_ptr<Engine::Runtime> rt =
-      std::make_unique<Engine::Runtime>(SWATFALL_TEST_DATA "/booster-content");
+      std::make_unique<Engine::Runtime>(TestPaths::Data("/booster-content"));
   Engine::HouseAds* ads = nullptr;
   bool wasPlaying_ = false;
 };

@@ -16,6 +16,7 @@
 #include "engine/ui/Text.hpp"
 #include "game/ui/Level.hpp"
 #include "game/ui/Levels.hpp"
+#include "support/TestPaths.hpp"
 #include "utility/CommonUtil.hpp"
 #include "utility/LevelsManager.hpp"
 #include "utility/StoreTestSupport.hpp"
@@ -40,7 +41,7 @@ class LevelListTest : public testing::Test {
 
   /// Opens the shipped Levels scene over a catalogue cut or stretched to `count` entries.
   void Open(int count) {
-    rt = std::make_unique<Engine::Runtime>(SWATFALL_SOURCE_CONTENT);
+    rt = std::make_unique<Engine::Runtime>(TestPaths::Content());
     rt->AddSystem(std::make_unique<Engine::AnimationSystem>(*rt));
     std::string error;
     Engine::GameObject* catalogue = rt->assets().Template("LevelsManager", &error);

@@ -31,6 +31,7 @@
 #include "game/ui/Level.hpp"
 #include "game/ui/Levels.hpp"
 #include "game/ui/UIEvents.hpp"
+#include "support/TestPaths.hpp"
 #include "utility/DataManager.hpp"
 #include "utility/LevelsManager.hpp"
 #include "utility/StoreTestSupport.hpp"
@@ -78,7 +79,7 @@ class LevelsScreenTest : public testing::Test {
   void Open(int count, int lastReached, std::vector<int> stars = {}, bool restart = true) {
     if (restart) {
       rt.reset();
-      rt = std::make_unique<Engine::Runtime>(SWATFALL_SOURCE_CONTENT);
+      rt = std::make_unique<Engine::Runtime>(TestPaths::Content());
       rt->AddSystem(std::make_unique<Engine::AnimationSystem>(*rt));
       ASSERT_TRUE(rt->LoadSceneNow("Levels"));
     } else {

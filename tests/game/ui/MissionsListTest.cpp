@@ -12,6 +12,7 @@
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Text.hpp"
 #include "game/ui/MissionsList.hpp"
+#include "support/TestPaths.hpp"
 #include "utility/CommonUtil.hpp"
 #include "utility/LevelsManager.hpp"
 #include "utility/StoreTestSupport.hpp"
@@ -33,7 +34,7 @@ class MissionsListTest : public testing::Test {
     Engine::Application::SetPlaying(wasPlaying_);
   }
   void Open() {
-    rt = std::make_unique<Engine::Runtime>(SWATFALL_SOURCE_CONTENT);
+    rt = std::make_unique<Engine::Runtime>(TestPaths::Content());
     ASSERT_TRUE(rt->LoadSceneNow("Missions"));
     rt->Frame(1.0 / 60);
     list = rt->FindObjectOfType<MissionsList>();

@@ -16,6 +16,7 @@
 #include "engine/ui/Slider.hpp"
 #include "engine/ui/Text.hpp"
 #include "game/ui/Settings.hpp"
+#include "support/TestPaths.hpp"
 #include "utility/AudioSources.hpp"
 #include "utility/StoreTestSupport.hpp"
 
@@ -45,7 +46,7 @@ class SettingsScreenTest : public testing::Test {
 
   void Open() {
     rt.reset();
-    rt = std::make_unique<Engine::Runtime>(SWATFALL_SOURCE_CONTENT);
+    rt = std::make_unique<Engine::Runtime>(TestPaths::Content());
     ASSERT_TRUE(rt->LoadSceneNow("Settings"));
     rt->Frame(1.0 / 60);
     ASSERT_TRUE(AudioSources::instance);
@@ -191,7 +192,7 @@ TEST(SettingsVibrationButtonTest, AMissingCaptionOrPictureIsLoggedAndStopsTheSho
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Engine::LogCapture log;
-    Engine::Runtime rt(SWATFALL_SOURCE_CONTENT);
+    Engine::Runtime rt(TestPaths::Content());
     rt.NewScene("Test");
     Engine::GameObject& button = rt.CreateObject("VibrationButton", nullptr, true);
     auto& image = button.AddComponent<Engine::Image>();
