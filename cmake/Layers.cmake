@@ -44,6 +44,10 @@ target_link_libraries(swatfall_core PUBLIC nlohmann_json::nlohmann_json)
 
 file(GLOB_RECURSE SWATFALL_ENGINE_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/engine/*.cpp)
 list(REMOVE_ITEM SWATFALL_ENGINE_SOURCES ${SWATFALL_CORE_SOURCES})
+# A build may leave out what it has no use for (the web page: the desktop's tools).
+if(SWATFALL_LEFT_OUT)
+  list(REMOVE_ITEM SWATFALL_ENGINE_SOURCES ${SWATFALL_LEFT_OUT})
+endif()
 add_library(swatfall_engine OBJECT ${SWATFALL_ENGINE_SOURCES})
 # What sits above the layers (the app, tests, benchmarks, tools) sees the whole tree; a layered
 # library (SWATFALL_LAYERED) sees only its own view.
@@ -58,6 +62,9 @@ target_link_libraries(swatfall_engine PUBLIC
 
 file(GLOB_RECURSE SWATFALL_GAME_SOURCES CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/game/*.cpp ${CMAKE_SOURCE_DIR}/utility/*.cpp ${CMAKE_SOURCE_DIR}/ads/*.cpp)
+if(SWATFALL_LEFT_OUT)
+  list(REMOVE_ITEM SWATFALL_GAME_SOURCES ${SWATFALL_LEFT_OUT})
+endif()
 add_library(swatfall_game OBJECT ${SWATFALL_GAME_SOURCES})
 target_include_directories(swatfall_game PRIVATE ${SWATFALL_LAYER_game})
 set_target_properties(swatfall_game PROPERTIES SWATFALL_LAYERED ON)

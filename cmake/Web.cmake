@@ -36,10 +36,26 @@ endforeach()
 list(APPEND CMAKE_PREFIX_PATH "${SWATFALL_WEB_DEPS}")
 list(APPEND CMAKE_FIND_ROOT_PATH "${SWATFALL_WEB_DEPS}" "${_web_headers}")
 
+# Tools that only the desktop's command line starts, and the parser itself (CLI11): a page has
+# no command line (engine/platform/web/CommandLineWeb.cpp answers the app's calls instead).
+file(GLOB SWATFALL_LEFT_OUT
+  "${CMAKE_SOURCE_DIR}/engine/driver/CommandLine.cpp"
+  "${CMAKE_SOURCE_DIR}/engine/driver/LayoutCheck.cpp"
+  "${CMAKE_SOURCE_DIR}/engine/driver/ContactSheet.cpp"
+  "${CMAKE_SOURCE_DIR}/game/ui/LayoutStates.cpp"
+  "${CMAKE_SOURCE_DIR}/game/balance/*.cpp"
+  "${CMAKE_SOURCE_DIR}/game/paths/LevelPicture*.cpp")
+
 # Stand-ins for what clang 14's C++ library lacks (see the headers there).
 include_directories(BEFORE "${CMAKE_SOURCE_DIR}/engine/platform/web/include")
 # The engine catches what game code throws; without this a throw aborts the page.
 add_compile_options(-fexceptions -Wno-deprecated-experimental-coroutine)
+# std::function as the C++ library's table of two function pointers instead of a class with a
+# vtable per stored lambda: the lambdas that register every component's fields and methods no
+# longer each bring a type_info and its mangled name (about half a megabyte of the wasm's data).
+# Nothing here asks a std::function for its target type, which is all this gives up; dynamic_cast
+# and exceptions keep their type information. The library's prebuilt part holds no std::function.
+add_compile_definitions(_LIBCPP_ABI_OPTIMIZED_FUNCTION _LIBCPP_NO_RTTI)
 add_link_options(-fexceptions)
 
 # The static installs name their targets *-static; the build links the plain names.
@@ -51,10 +67,30 @@ function(swatfall_web_aliases)
   endforeach()
 endfunction()
 
+# Folders whose code runs at start-up, on loading a scene or on a player's tap, not in every
+# frame: built for size (-Oz), which takes a fifth off their code. The frame's own code (the core,
+# rendering, UI drawing, animation, sound, physics, play and paths) keeps the speed flags: all of
+# it at -Oz would cost level 30 about 0.3 ms a frame in the browser, this split costs nothing
+# measurable.
+set(SWATFALL_WEB_SIZE_DIRS engine/driver engine/content engine/platform game/ui utility utility/ads ads)
+function(swatfall_web_size_flags)
+  foreach(_target swatfall_core swatfall_engine swatfall_game)
+    get_target_property(_sources ${_target} SOURCES)
+    foreach(_source ${_sources})
+      file(RELATIVE_PATH _rel "${CMAKE_SOURCE_DIR}" "${_source}")
+      get_filename_component(_dir "${_rel}" DIRECTORY)
+      if(_dir IN_LIST SWATFALL_WEB_SIZE_DIRS)
+        set_property(SOURCE "${_source}" APPEND PROPERTY COMPILE_OPTIONS -Oz)
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
+
 # The page: index.html (from the shell), index.js, index.wasm, and index.data with the content and
 # the fonts preloaded into the in-memory file system.
 function(swatfall_web_page target)
   swatfall_web_aliases()
+  swatfall_web_size_flags()
   target_sources(${target} PRIVATE "${CMAKE_SOURCE_DIR}/app/WebHooks.cpp")
   set(_web "${CMAKE_SOURCE_DIR}/engine/platform/web")
   # The two DejaVu faces the text renderer loads, cut down to the characters a Latin-script game
@@ -94,6 +130,8 @@ function(swatfall_web_page target)
     "SHELL:--shell-file ${_web}/shell.html"
     "SHELL:--pre-js ${_web}/page.js"
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content@/content"
+    # The content folder's notes for artists and authors; the game never reads them.
+    "SHELL:--exclude-file *.md"
     "SHELL:--preload-file ${_fonts}@/usr/share/fonts/truetype/dejavu")
   # The served page (build-web/page): hashed names, manifest, icons, service worker, twins.
   find_program(SWATFALL_NODE node REQUIRED)

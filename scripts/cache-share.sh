@@ -2,7 +2,7 @@
 # How much of a build a clean clone in another folder takes from the compiler cache that an
 # earlier clone filled: clones the tree twice into a scratch folder, builds the first with an
 # empty private cache (scripts/ccache-env.sh's settings), then the second with that cache, and
-# prints the second build's hits. Both builds are the default preset with warnings as errors
+# prints the second build's hits and the sources it compiled afresh. Both builds are the default preset with warnings as errors
 # (the game, its libraries, tests and benchmarks), as scripts/test.sh builds them.
 #
 #   bash scripts/cache-share.sh [COMMIT]     (default HEAD; about five minutes on 6 cores)
@@ -22,7 +22,7 @@ build_clone() {  # build_clone NAME: clones into the scratch folder and builds t
   (
     cd "$scratch/$1"
     unset CCACHE_BASEDIR
-    export CCACHE_DIR="$scratch/ccache"
+    export CCACHE_DIR="$scratch/ccache" CCACHE_LOGFILE="$scratch/$1.log"
     source scripts/ccache-env.sh
     cmake --preset default -DSWATFALL_WERROR=ON >/dev/null
     cmake --build --preset default -j "$jobs" >/dev/null
@@ -32,3 +32,7 @@ build_clone() {  # build_clone NAME: clones into the scratch folder and builds t
 
 build_clone first
 build_clone second
+# ccache's log gives each compile's source and its result, tagged by the process.
+echo "compiled afresh by the second clone:"
+awk '$3 == "Source" && $4 == "file:" { src[$2] = $5 }
+     $3 == "Result:" && $4 == "cache_miss" { print "  " src[$2] }' "$scratch/second.log" | sort -u

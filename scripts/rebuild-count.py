@@ -182,6 +182,22 @@ def why(graph, sources, header):
     return by_way
 
 
+def why_json(graph, sources):
+    """Like why(), for json.hpp, which the tree includes as <nlohmann/json.hpp>."""
+    by_way = collections.defaultdict(list)
+    direct = {f for f, text in ((f, open(os.path.join(ROOT, f), errors="replace").read()) for f in graph)
+              if re.search(r"#\s*include\s*<nlohmann/json\.hpp>", text)}
+    for src in sources:
+        best = None
+        for d in direct:
+            path = chain(graph, src, d)
+            if path and (best is None or len(path) < len(best)):
+                best = path
+        way = "(not through a project #include)" if not best else ("directly" if len(best) == 1 else best[1])
+        by_way[way].append(src)
+    return by_way
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--build", default=os.path.join(ROOT, "build"), help="Ninja build folder (default: build)")
@@ -209,6 +225,7 @@ def main():
     json_tus = sorted(source_of(o) for o in objects
                       if any(d.endswith("/" + JSON_HEADER) for d in deps.get(o, [])))
     result["jsonParsers"] = {"count": len(json_tus)}
+    os.remove(os.path.join(build, PLAN))
     if args.why:
         result["jsonParsers"]["translationUnits"] = json_tus
         result["jsonParsers"]["why"] = {k: v for k, v in why_json(graph, json_tus).items()}
@@ -234,22 +251,6 @@ def main():
     print(f"headers that include each other: {'none' if not cycles else ''}")
     for g in cycles:
         print("  " + " <-> ".join(g))
-
-
-def why_json(graph, sources):
-    """Like why(), for json.hpp, which the tree includes as <nlohmann/json.hpp>."""
-    by_way = collections.defaultdict(list)
-    direct = {f for f, text in ((f, open(os.path.join(ROOT, f), errors="replace").read()) for f in graph)
-              if re.search(r"#\s*include\s*<nlohmann/json\.hpp>", text)}
-    for src in sources:
-        best = None
-        for d in direct:
-            path = chain(graph, src, d)
-            if path and (best is None or len(path) < len(best)):
-                best = path
-        way = "(not through a project #include)" if not best else ("directly" if len(best) == 1 else best[1])
-        by_way[way].append(src)
-    return by_way
 
 
 if __name__ == "__main__":

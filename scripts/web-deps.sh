@@ -93,11 +93,16 @@ for entry in "${sources[@]}"; do
   dpkg-source --no-check -x "$dsc" "$name" >&2
 done
 
+# The libraries are built for size: their code runs on loading and drawing pictures and text,
+# and SDL's per-sprite work in a frame costs no measurable time more at -Os. Box2D steps every
+# frame and keeps -O3.
+lib_opt=-Os
 configure() { # folder, then extra flags
   local src="$1"
   shift
+  local opt="$lib_opt -DNDEBUG"
   emcmake cmake -S "$src" -B "$work/build/$(basename "$src")" -G Ninja -Wno-dev \
-    -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF \
+    -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF "-DCMAKE_C_FLAGS_RELEASE=$opt" "-DCMAKE_CXX_FLAGS_RELEASE=$opt" \
     -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" \
     "$@" >&2
   cmake --build "$work/build/$(basename "$src")" -j "$jobs" >&2
@@ -106,6 +111,25 @@ configure() { # folder, then extra flags
 
 log "building SDL2"
 configure "$work/src/libsdl2" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
+# The page's fonts are TrueType without hinting programs, which FreeType draws with its
+# auto-hinter: keep the TrueType driver, the auto-hinter and the two rasterisers, and leave out
+# the other font formats, variable and SVG fonts, the bytecode interpreter (never run on a font
+# without programs) and the compressed-font streams (about 0.28 MB of the wasm).
+ft="$work/src/freetype/include/freetype/config"
+cat >"$ft/ftmodule.h" <<'MODULES'
+FT_USE_MODULE( FT_Module_Class, autofit_module_class )
+FT_USE_MODULE( FT_Driver_ClassRec, tt_driver_class )
+FT_USE_MODULE( FT_Module_Class, sfnt_module_class )
+FT_USE_MODULE( FT_Renderer_Class, ft_smooth_renderer_class )
+FT_USE_MODULE( FT_Renderer_Class, ft_raster1_renderer_class )
+MODULES
+for option in FT_CONFIG_OPTION_USE_LZW FT_CONFIG_OPTION_USE_ZLIB FT_CONFIG_OPTION_POSTSCRIPT_NAMES \
+  FT_CONFIG_OPTION_ADOBE_GLYPH_LIST FT_CONFIG_OPTION_MAC_FONTS FT_CONFIG_OPTION_GUESSING_EMBEDDED_RFORK \
+  FT_CONFIG_OPTION_SVG TT_CONFIG_OPTION_POSTSCRIPT_NAMES TT_CONFIG_OPTION_BYTECODE_INTERPRETER \
+  TT_CONFIG_OPTION_SUBPIXEL_HINTING TT_CONFIG_OPTION_GX_VAR_SUPPORT TT_CONFIG_OPTION_BDF; do
+  grep -q "^#define $option\b" "$ft/ftoption.h" || { log "FreeType's ftoption.h has no $option"; exit 1; }
+  sed -i "s/^#define $option\b.*/#undef $option/" "$ft/ftoption.h"
+done
 log "building FreeType"
 configure "$work/src/freetype" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
   -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
@@ -129,6 +153,7 @@ done
 configure "$work/src/libsdl2-mixer" -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_DEPS_SHARED=OFF \
   -DSDL2MIXER_CMD=OFF -DSDL2MIXER_WAVE=ON -DSDL2MIXER_SAMPLES=OFF "${mixer_off[@]}"
 log "building Box2D"
+lib_opt=-O3
 configure "$work/src/box2d" -DBOX2D_BUILD_UNIT_TESTS=OFF -DBOX2D_BUILD_TESTBED=OFF
 
 echo "$versions" >"$prefix/.complete"

@@ -3,192 +3,59 @@
 //   - a first visit (loading screen, bytes moved), installability, the service worker, a repeat
 //     visit and a reload with the server gone;
 //   - PLAY by touch, level 1 by the built-in bot, stars kept across a reload;
-//   - two tabs: the second waits, takes over, and no sequence of tabs loses the win;
+//   - tabs (browser-tabs.js): waiting, taking over mid-save, three and four tabs, reloads and
+//     closes, and no sequence of them loses the win;
 //   - storage blocked (the in-game message), a failed download (Retry), every phone shape,
 //     the back key and "Yes, leave" after a reload;
 //   - level 30's frame work and gaps at pixel ratio 1 and 3, and the start against a floor page
 //     that fetches the same files, compiles the wasm and clears a WebGL canvas.
 //
 // Usage: node web/browser-test.js PAGE-FOLDER [--docs FOLDER] [--figures FILE] [--measure-only]
+//        [--only PART,...]
 // PAGE-FOLDER is build-web/page. --measure-only takes just the figures of level 30 and the start
-// (to compare builds). Screenshots go to --docs; the figures, as JSON, to --figures.
+// (to compare builds); --only runs just the named parts, each in a fresh profile (see PARTS). Screenshots go to --docs; the figures, as JSON, to --figures.
 // CHROMIUM names the browser (default /usr/bin/chromium). Exit status 0 on pass.
 'use strict';
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const puppeteer = require('puppeteer-core');
-const { serve } = require('./serve');
+const {
+  PHONE, START_MS, step, sleep, expect, pageState, pageErrors, consoleLines, waitFor, waitForDialog, stars, locate, touch,
+  touchElement, firstFrame, screenshot, watch, phonePage, startServer, offlineReady, settle,
+} = require('./browser-page');
+const { tabSequences } = require('./browser-tabs');
+const { failedDownloads, screens } = require('./browser-screens');
 
-const PHONE = { width: 540, height: 960, deviceScaleFactor: 1, isMobile: true, hasTouch: true };
 const PHONE_HIGH_DPI = { ...PHONE, width: 360, height: 640, deviceScaleFactor: 3 };
 const TALL_PHONE = { width: 412, height: 915, deviceScaleFactor: 1, isMobile: true, hasTouch: true };
 const LANDSCAPE_PHONE = { width: 844, height: 390, deviceScaleFactor: 1, isMobile: true, hasTouch: true, isLandscape: true };
 const DESKTOP = { width: 1280, height: 800, deviceScaleFactor: 1, isMobile: false, hasTouch: false };
-// Every wait is bounded; the whole test stays within a few minutes.
-const START_MS = 60000;
+// What a phone's first visit may move, every file and header that play needs included.
+const FIRST_VISIT_BUDGET = 1000000;
 
 function parseArgs(argv) {
-  const out = { build: null, docs: null, figures: null, measureOnly: false };
+  const out = { build: null, docs: null, figures: null, measureOnly: false, only: null };
   for (let i = 0; i < argv.length; i++) {
     if (argv[i] === '--docs') out.docs = argv[++i];
     else if (argv[i] === '--measure-only') out.measureOnly = true;
     else if (argv[i] === '--figures') out.figures = argv[++i];
+    else if (argv[i] === '--only') out.only = String(argv[++i]).split(',');
     else out.build = argv[i];
   }
   if (!out.build || !fs.existsSync(path.join(out.build, 'build.json'))) {
-    console.error('usage: node web/browser-test.js PAGE-FOLDER (build-web/page) [--docs FOLDER] [--figures FILE]');
+    console.error('usage: node web/browser-test.js PAGE-FOLDER (build-web/page) [--docs FOLDER] [--figures FILE] [--only PART,...]');
     process.exit(2);
   }
   return out;
 }
 
-const step = (text) => console.log(`browser-test: ${text}`);
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const round = (v, digits = 2) => Number(v.toFixed(digits));
+const mean = (list) => list.reduce((a, b) => a + b, 0) / Math.max(1, list.length);
 function median(list) {
   if (list.length === 0) return 0;
   const s = [...list].sort((a, b) => a - b);
   return s[Math.floor(s.length / 2)];
-}
-function expect(ok, what) {
-  if (!ok) throw new Error(what);
-}
-
-// The page's own state, through the hooks of page.js and app/WebHooks.cpp.
-const pageState = (page) =>
-  page.evaluate(() => {
-    const screen = window.swatfallScreens ? swatfallScreens.current() : null;
-    const kind = screen === 'problem' ? document.getElementById('problem').dataset.kind : '';
-    const text = screen === 'problem' ? document.getElementById('problem-title').textContent : '';
-    if (typeof Module === 'undefined' || !Module.swatfallPage) return { frames: 0, scene: '', screen, kind, text };
-    const p = Module.swatfallPage;
-    const live = Module.calledRun && p.storeState !== 'yielded';
-    return {
-      frames: p.frames,
-      scene: live ? Module.ccall('swatfall_page_scene', 'string', [], []) : '',
-      audio: p.audioState(),
-      saves: p.saves,
-      saveErrors: p.saveErrors,
-      persisting: p.persisting,
-      store: p.storeState,
-      bot: p.botReport,
-      screen,
-      kind,
-      text,
-    };
-  });
-
-// Page errors end the test at once instead of at the next timeout.
-const pageErrors = [];
-const consoleLines = [];
-
-async function waitFor(page, what, test, timeoutMs) {
-  const end = Date.now() + timeoutMs;
-  let last;
-  while (Date.now() < end) {
-    if (pageErrors.length) throw new Error(pageErrors.join('\n'));
-    try {
-      last = await pageState(page);
-      if (test(last)) return last;
-    } catch (e) {
-      // A navigation in progress destroys the context; ask again.
-      if (!/context|navigat|Target closed/i.test(e.message)) throw e;
-    }
-    await sleep(100);
-  }
-  throw new Error(`timed out after ${timeoutMs / 1000} s waiting for ${what}; page: ${JSON.stringify(last)}`);
-}
-
-async function waitForDialog(page, name, shown, timeoutMs) {
-  const end = Date.now() + timeoutMs;
-  let state;
-  while (Date.now() < end) {
-    state = await page.evaluate((n) => Module.ccall('swatfall_page_dialog', 'number', ['string'], [n]), name);
-    if ((state === 1) === shown) return;
-    await sleep(100);
-  }
-  throw new Error(`dialog "${name}" was ${shown ? 'not shown' : 'still shown'} after ${timeoutMs / 1000} s`);
-}
-
-const stars = (page, level) => page.evaluate((l) => Module.ccall('swatfall_page_stars', 'number', ['number'], [l]), level);
-const vibration = (page, set) => page.evaluate((s) => Module.ccall('swatfall_page_vibration', 'number', ['number'], [s]), set);
-const locate = (page, name) =>
-  page.evaluate((n) => JSON.parse(Module.ccall('swatfall_page_locate', 'string', ['string'], [n])), name);
-
-// A touch (not a mouse click) on the centre of a named object of the game, where the page shows it.
-async function touch(page, name) {
-  const point = await page.evaluate((n) => {
-    const at = JSON.parse(Module.ccall('swatfall_page_locate', 'string', ['string'], [n]));
-    if (!at) return null;
-    const r = Module.canvas.getBoundingClientRect();
-    return { x: r.left + at.x * r.width, y: r.top + at.y * r.height };
-  }, name);
-  if (!point) throw new Error(`no "${name}" on screen to touch`);
-  await page.touchscreen.tap(point.x, point.y);
-}
-
-async function firstFrame(page, url) {
-  await page.goto(url, { waitUntil: 'load' });
-  await waitFor(page, 'the first frame', (s) => s.frames > 0, START_MS);
-  return page.evaluate(() => Module.swatfallPage.firstFrameAt);
-}
-
-async function screenshot(page, docs, name) {
-  if (!docs) return;
-  fs.mkdirSync(docs, { recursive: true });
-  await page.screenshot({ path: path.join(docs, name) });
-  step(`screenshot ${path.join(docs, name)}`);
-}
-
-function watch(page) {
-  page.on('pageerror', (e) => pageErrors.push(`page error: ${e.stack || e.message}`));
-  page.on('console', (m) => consoleLines.push(`${m.type()}: ${m.text()}`));
-  return page;
-}
-
-// The server, counting every byte it sends (headers included), service worker fetches too.
-async function startServer(folder, port = 0) {
-  const server = await serve(folder, { port });
-  const sockets = new Set();
-  let closedBytes = 0;
-  server.on('connection', (s) => {
-    sockets.add(s);
-    s.on('close', () => {
-      closedBytes += s.bytesWritten;
-      sockets.delete(s);
-    });
-  });
-  server.bytesSent = () => closedBytes + [...sockets].reduce((n, s) => n + s.bytesWritten, 0);
-  server.stop = () =>
-    new Promise((r) => {
-      server.closeAllConnections();
-      server.close(r);
-    });
-  return server;
-}
-
-// Waits until the service worker is active and has kept every file of this version.
-async function offlineReady(page) {
-  await page.waitForFunction(
-    async () => {
-      const reg = await navigator.serviceWorker.getRegistration();
-      if (!reg || !reg.active || reg.installing || reg.waiting) return false;
-      const keys = await caches.keys();
-      const build = swatfallBuild.files;
-      for (const k of keys) {
-        const c = await caches.open(k);
-        if ((await c.match(build.wasm.name)) && (await c.match(build.data.name)) && (await c.match('index.html'))) return true;
-      }
-      return false;
-    },
-    { timeout: 30000, polling: 200 },
-  );
-}
-
-// Main takes touches once its opening has settled.
-async function settle(page) {
-  await sleep(1500);
 }
 
 async function playLevel1(page, docs) {
@@ -209,59 +76,6 @@ async function playLevel1(page, docs) {
   s = await waitFor(page, 'the save to reach the browser storage', (st) => st.saves > 0 && !st.persisting, 10000);
   expect(s.saveErrors === 0, `${s.saveErrors} saves failed to reach the browser storage`);
   return s.bot.stars;
-}
-
-// Opens, reloads and closes tabs of one browser profile; every tab that plays sees the win.
-async function twoTabs(context, url, won) {
-  const a = watch(await context.newPage());
-  await a.setViewport(PHONE);
-  await firstFrame(a, url);
-  expect((await pageState(a)).store === 'owner', 'the first tab does not own the store');
-  const b = watch(await context.newPage());
-  await b.setViewport(PHONE);
-  await b.goto(url, { waitUntil: 'load' });
-  let s = await waitFor(b, 'the second tab to say Swatfall is open elsewhere', (st) => st.kind === 'elsewhere', START_MS);
-  expect(s.frames === 0 && s.store === 'waiting', `the second tab started anyway: ${JSON.stringify(s)}`);
-  step(`a second tab says "${s.text}"`);
-
-  // A wins level 1 with B open; B takes over and reads the win.
-  await a.bringToFront();
-  await a.evaluate(() => Module.swatfallPage.bot(1, 0));
-  s = await waitFor(a, 'the bot to finish level 1 in tab A', (st) => st.bot, 240000);
-  expect(s.bot.result === 'won', `tab A did not win level 1: ${JSON.stringify(s.bot)}`);
-  const aStars = s.bot.stars;
-  await waitFor(a, 'tab A to save', (st) => st.saves > 0 && !st.persisting, 10000);
-  await b.bringToFront();
-  await b.click('#problem-button');
-  await waitFor(b, 'tab B to take over', (st) => st.frames > 0 && st.store === 'owner', START_MS);
-  s = await waitFor(a, 'tab A to hand over', (st) => st.store === 'yielded' && st.kind === 'elsewhere', 10000);
-  expect((await stars(b, 1)) === aStars, `tab B sees ${await stars(b, 1)} stars for level 1, not ${aStars}`);
-  const vib = 1 - (await vibration(b, -1));
-  await vibration(b, vib);
-  await waitFor(b, 'tab B to save', (st) => st.saves > 0 && !st.persisting, 10000);
-
-  // A third tab waits; when B closes it plays, with the win and the setting.
-  const c = watch(await context.newPage());
-  await c.setViewport(PHONE);
-  await c.goto(url, { waitUntil: 'load' });
-  await waitFor(c, 'tab C to wait', (st) => st.kind === 'elsewhere', START_MS);
-  await b.close();
-  await waitFor(c, 'tab C to start once B closed', (st) => st.frames > 0 && st.store === 'owner', START_MS);
-  expect((await stars(c, 1)) === aStars && (await vibration(c, -1)) === vib,
-    `tab C sees ${await stars(c, 1)} stars and vibration ${await vibration(c, -1)}, not ${aStars} and ${vib}`);
-
-  // A, reloaded, waits for C; it asks to take over itself ("Play here" on the handed-over tab).
-  await a.bringToFront();
-  await a.click('#problem-button');
-  await waitFor(a, 'tab A to take over again', (st) => st.frames > 0 && st.store === 'owner', START_MS);
-  await waitFor(c, 'tab C to hand over', (st) => st.store === 'yielded', 10000);
-  expect((await stars(a, 1)) === aStars && (await vibration(a, -1)) === vib, 'tab A lost the win or the setting');
-  await c.close();
-  await a.reload({ waitUntil: 'load' });
-  await waitFor(a, 'tab A after a reload', (st) => st.frames > 0 && st.store === 'owner', START_MS);
-  expect((await stars(a, 1)) === Math.max(aStars, won), 'the win is gone after the tabs closed');
-  await a.close();
-  step(`two tabs: the second waited and took over; after reloads and closes level 1 still has ${aStars} stars`);
 }
 
 async function storageBlocked(context, url, docs) {
@@ -288,27 +102,6 @@ async function storageBlocked(context, url, docs) {
   await waitFor(page, 'the level list with storage blocked', (st) => st.scene === 'Levels', 20000);
   await page.close();
   step('storage blocked: the game says progress cannot be kept, and plays on');
-}
-
-async function failedDownload(context, url) {
-  const page = watch(await context.newPage());
-  await page.setViewport(PHONE);
-  await page.setRequestInterception(true);
-  let fail = true;
-  page.on('request', (r) => {
-    if (fail && r.url().endsWith('.wasm')) r.abort('connectionreset');
-    else r.continue();
-  });
-  await page.goto(url, { waitUntil: 'load' });
-  let s = await waitFor(page, 'the download error', (st) => st.kind === 'download', 20000);
-  const button = await page.$eval('#problem-button', (b) => b.textContent);
-  expect(button === 'Retry', `the download error offers "${button}", not Retry`);
-  step(`a failed download says "${s.text}" with Retry`);
-  fail = false;
-  await page.click('#problem-button');
-  s = await waitFor(page, 'the game after Retry', (st) => st.frames > 0, START_MS);
-  await page.close();
-  step('Retry downloaded the game and it started');
 }
 
 async function shapes(page, url, docs) {
@@ -395,6 +188,10 @@ async function level30(page, viewport) {
     drawingBuffer: `${f.w}x${f.h}`,
     frames: f.work.length,
     workMedianMs: round(median(f.work)),
+    // The clock is coarse (0.1 ms in an uncontained page): means tell builds apart, the one of
+    // the fastest nine frames in ten without the spikes of a busy machine.
+    workMeanMs: round(mean(f.work), 3),
+    workMean90Ms: round(mean([...f.work].sort((x, y) => x - y).slice(0, Math.ceil(f.work.length * 0.9))), 3),
     workP99Ms: round([...f.work].sort((x, y) => x - y)[Math.floor(f.work.length * 0.99)] || 0),
     workWorstMs: round(Math.max(...f.work)),
     gapMedianMs: round(median(f.gaps)),
@@ -476,6 +273,24 @@ async function measure(browser, context, url, args, figures) {
   step(`navigation to first frame ${figures.start.gameMs} ms, floor ${figures.start.floorMs} ms: ${figures.start.ratio}x`);
 }
 
+// Parts that start from a fresh profile (no store, no service worker), so `--only` runs them alone.
+const PARTS = {
+  tabs: (context, url) => tabSequences(context, url),
+  storage: (context, url, args) => storageBlocked(context, url, args.docs),
+  download: (context, url) => failedDownloads(context, url),
+  screens: (context, url) => screens(context, url),
+};
+
+async function inFreshProfile(browser, part, url, args) {
+  if (!PARTS[part]) throw new Error(`no part "${part}" (parts: ${Object.keys(PARTS).join(', ')})`);
+  const context = await browser.createBrowserContext();
+  try {
+    await PARTS[part](context, url, args);
+  } finally {
+    await context.close();
+  }
+}
+
 async function main() {
   const args = parseArgs(process.argv.slice(2));
   const info = JSON.parse(fs.readFileSync(path.join(args.build, 'build.json')));
@@ -503,6 +318,11 @@ async function main() {
   const figures = { version: info.version };
   try {
     const context = browser.defaultBrowserContext();
+    if (args.only) {
+      for (const part of args.only) await inFreshProfile(browser, part, url, args);
+      step(`passed: ${args.only.join(', ')}`);
+      return;
+    }
     if (args.measureOnly) {
       await measure(browser, context, url, args, figures);
       console.log(JSON.stringify(figures));
@@ -529,6 +349,11 @@ async function main() {
     await offlineReady(page);
     figures.firstVisitBytes = server.bytesSent() - sent;
     step(`first visit: ${figures.firstVisitBytes} bytes, service worker active with the page's files`);
+    // Icons are not part of the install: play needs none of them.
+    expect(!(await page.evaluate(async () => Boolean(await caches.match('icon-512.png')))), 'the first visit downloaded icon-512.png');
+    const brotli = Object.values(info.files).map((f) => `${f.name} ${f.br}`).join(', ');
+    expect(figures.firstVisitBytes <= FIRST_VISIT_BUDGET,
+      `a first visit moved ${figures.firstVisitBytes} bytes, more than ${FIRST_VISIT_BUDGET} (brotli: ${brotli})`);
     await sleep(1000);
     await screenshot(page, args.docs, 'web_main.png');
 
@@ -538,7 +363,9 @@ async function main() {
     const manifest = await cdp.send('Page.getAppManifest');
     const icons = JSON.parse(manifest.data).icons.map((i) => `${i.sizes} ${i.purpose || 'any'}`);
     for (const want of ['192x192 any', '512x512 any', '512x512 maskable']) expect(icons.includes(want), `the manifest lacks a ${want} icon`);
-    step(`installable (icons ${icons.join(', ')})`);
+    // What the browser fetched to check the page as an app (the manifest, an icon) comes after play.
+    figures.installCheckBytes = server.bytesSent() - sent - figures.firstVisitBytes;
+    step(`installable (icons ${icons.join(', ')}; the check fetched ${figures.installCheckBytes} bytes)`);
 
     // A repeat visit moves almost nothing; a reload with the server gone still plays.
     sent = server.bytesSent();
@@ -547,10 +374,13 @@ async function main() {
     figures.repeatVisitBytes = server.bytesSent() - sent;
     expect((await pageState(page)).scene === 'Main', 'a repeat visit did not reach Main');
     step(`repeat visit: ${figures.repeatVisitBytes} bytes`);
+    // An icon the browser asks for is kept for offline use.
+    expect(await page.evaluate(async () => fetch('icon-512.png').then((r) => r.ok, () => false)), 'icon-512.png could not be fetched');
     await server.stop();
     await firstFrame(page, url);
     expect((await pageState(page)).scene === 'Main', 'a reload without the server did not reach Main');
-    step('a reload with the server gone reaches Main');
+    expect(await page.evaluate(async () => fetch('icon-512.png').then((r) => r.ok, () => false)), 'an icon fetched once is not there offline');
+    step('a reload with the server gone reaches Main, and an icon fetched once is still there');
     server = await startServer(args.build, port);
 
     const won = await playLevel1(page, args.docs);
@@ -570,14 +400,7 @@ async function main() {
     step(`stored after a level: ${JSON.stringify(figures.storage)}`);
     await page.close();
 
-    await twoTabs(context, url, won);
-    const other = await browser.createBrowserContext();
-    await storageBlocked(other, url, args.docs);
-    await other.close();
-    // Fresh, without a service worker that would answer from its cache.
-    const fresh = await browser.createBrowserContext();
-    await failedDownload(fresh, url);
-    await fresh.close();
+    for (const part of ['tabs', 'storage', 'download', 'screens']) await inFreshProfile(browser, part, url, args);
 
     const main = watch(await context.newPage());
     await main.setViewport(PHONE);

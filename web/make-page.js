@@ -64,6 +64,19 @@ function renderIcon(name, size, style) {
     die(`rsvg-convert could not draw ${name} (Debian package librsvg2-bin): ${e.message}`);
   }
   fs.unlinkSync(svg);
+  palette(name);
+}
+// The art is flat colours with soft edges: a palette of at most 256 keeps it to the eye at about
+// a third of the bytes (the browser fetches an icon on every first visit). pngquant leaves the
+// picture as it is when no palette is good enough (exit 99) or none is smaller (98).
+function palette(name) {
+  const file = path.join(tmp, name);
+  try {
+    execFileSync('pngquant', ['--quality=85-100', '--speed=1', '--strip', '--skip-if-larger', '--force', '--output', file, file], { stdio: 'inherit' });
+  } catch (e) {
+    if (e.status === 98 || e.status === 99) return;
+    die(`pngquant could not make a palette for ${name} (Debian package pngquant): ${e.message}`);
+  }
 }
 // "any" icons may have see-through corners; a maskable one fills its square and keeps the
 // art inside the middle 80% circle that every mask shape leaves; Apple's is opaque.
@@ -127,12 +140,14 @@ put('index.html', html);
 twins('index.html');
 
 // The version is every served file's content: any change makes a new one.
-const served = ['index.html', files.js.name, files.wasm.name, files.data.name, 'manifest.webmanifest',
-  'icon-192.png', 'icon-512.png', 'icon-maskable-512.png', 'apple-touch-icon.png'];
+// What play needs is fetched when the service worker installs; the rest when the browser asks.
+const play = ['index.html', files.js.name, files.wasm.name, files.data.name];
+const later = ['manifest.webmanifest', 'icon-192.png', 'icon-512.png', 'icon-maskable-512.png', 'apple-touch-icon.png'];
+const served = play.concat(later);
 const version = hash(Buffer.concat(served.map((n) => fs.readFileSync(path.join(tmp, n)))));
 const sw = read(swTemplate).toString();
 if (!sw.includes(MARKER)) die(`${swTemplate} has no ${MARKER} marker`);
-put('sw.js', sw.replace(/\/\*SWATFALL_BUILD\*\/\s*\{[^}]*\}/, JSON.stringify({ version, files: served })));
+put('sw.js', sw.replace(/\/\*SWATFALL_BUILD\*\/\s*\{[^}]*\}/, JSON.stringify({ version, files: play, later })));
 twins('sw.js');
 put('build.json', JSON.stringify({ version, files, served }, null, 2) + '\n');
 

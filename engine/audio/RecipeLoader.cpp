@@ -49,22 +49,22 @@ void CheckKeys(const json& obj, const std::string& pointer, std::initializer_lis
   if (!obj.is_object()) Fail(pointer, "expected an object, got " + Shown(obj));
   for (const auto& item : obj.items()) {
     bool known = false;
+    for (const Keys& keys : allowed)
+      for (std::string_view k : keys) known = known || k == item.key();
+    if (known) continue;
+    // The message is made only for a fault: this runs for every field of every recipe.
     std::string list;
-    for (const Keys& keys : allowed) {
-      for (std::string_view k : keys) {
-        known = known || k == item.key();
-        list += (list.empty() ? "" : ", ") + std::string(k);
-      }
-    }
-    if (!known) Fail(Child(pointer, item.key()), "unknown field (known: " + list + ")");
+    for (const Keys& keys : allowed)
+      for (std::string_view k : keys) list += (list.empty() ? "" : ", ") + std::string(k);
+    Fail(Child(pointer, item.key()), "unknown field (known: " + list + ")");
   }
 }
 
 float AsNumber(const json& v, const std::string& pointer, Range r) {
-  std::string want = "expected a number from " + FormatNumber(r.lo) + " to " + FormatNumber(r.hi);
-  if (!v.is_number()) Fail(pointer, want + ", got " + Shown(v));
-  double d = v.get<double>();
-  if (!std::isfinite(d) || d < r.lo || d > r.hi) Fail(pointer, want + ", got " + Shown(v));
+  const double d = v.is_number() ? v.get<double>() : 0.0;
+  if (!v.is_number() || !std::isfinite(d) || d < r.lo || d > r.hi)
+    Fail(pointer,
+         "expected a number from " + FormatNumber(r.lo) + " to " + FormatNumber(r.hi) + ", got " + Shown(v));
   return static_cast<float>(d);
 }
 
@@ -182,7 +182,7 @@ void ParseNoteText(const std::string& text, const std::string& pointer, NoteList
   std::string word;
   for (int index = 1; in >> word; ++index) {
     if (word == "|") continue;
-    std::string where = " (word " + std::to_string(index) + ")";
+    const auto where = [index] { return " (word " + std::to_string(index) + ")"; };
     std::string name = word;
     float steps = 1.0f;
     if (size_t colon = word.find(':'); colon != std::string::npos) {
@@ -191,18 +191,18 @@ void ParseNoteText(const std::string& text, const std::string& pointer, NoteList
       std::string count = word.substr(colon + 1);
       steps = std::strtof(count.c_str(), &end);
       if (count.empty() || *end != '\0' || !(steps > 0.0f && steps <= 64.0f)) {
-        Fail(pointer, "bad length in \"" + word + "\"" + where + ": expected \":n\" with n from 0 to 64");
+        Fail(pointer, "bad length in \"" + word + "\"" + where() + ": expected \":n\" with n from 0 to 64");
       }
     }
     if (name == "-") {
-      if (list.words.empty()) Fail(pointer, "\"-\" holds the previous note, but there is none" + where);
+      if (list.words.empty()) Fail(pointer, "\"-\" holds the previous note, but there is none" + where());
       list.words.back().length += steps;
     } else if (name == ".") {
       list.words.push_back({0.0f, steps});
     } else if (auto f = NoteFrequency(name)) {
       list.words.push_back({*f, steps});
     } else {
-      Fail(pointer, "bad note \"" + word + "\"" + where + ": " + kNoteHelp);
+      Fail(pointer, "bad note \"" + word + "\"" + where() + ": " + kNoteHelp);
     }
   }
 }

@@ -59,21 +59,28 @@ void RenderSystem::OnRender() {
     Log::Error(why);
     return;
   }
+  PrepareAfterLastPicture();
   DrawFrame();
-  // Preparing ahead uses the frame's time after its picture is shown, so a new screen's first
-  // frame (and the game's very first) is not held back by rasters it does not draw.
-  const bool covered = coveredUpTo_ > 0;
-  if (covered) CollectCovered();
-  if (prepareScene_ >= 0 && prepareScene_ == runtime_.activeScene().order()) {
+  lastCovered_ = coveredUpTo_ > 0;
+  lastFirstOfScene_ = prepareScene_ >= 0 && prepareScene_ == runtime_.activeScene().order();
+  prepareScene_ = -1;
+}
+
+void RenderSystem::PrepareAfterLastPicture() {
+  // Done before this frame's picture rather than after the last one's: a page shows its canvas
+  // only once the frame's callback returns, so work there would hold the picture back.
+  const size_t hidden = lastCovered_ ? CollectCovered() : 0;
+  if (lastFirstOfScene_) {
     // The new screen's UI, its hidden dialogs at rest included, is prepared over its first
     // frames, so a dialog's first pop-in does not rasterise its panel at every size it passes.
     for (const auto& root : runtime_.activeScene().roots())
       if (const Canvas* canvas = root->GetComponent<Canvas>(); canvas && canvas->enabled()) Prepare(*root);
   }
-  prepareScene_ = -1;
-  // Under a cover the frame drew almost nothing, so most of it is free for what comes next.
-  if (graphics_->queuedRasters() > 0)
-    graphics_->MakeQueued(covered ? kPrepareSecondsWhileCovered : kPrepareSecondsPerFrame);
+  lastCovered_ = lastFirstOfScene_ = false;
+  // What the cover hides is all made now, however long that takes: nothing moves on screen under
+  // an opaque cover, and the first frame it lifts from then draws without rasterising.
+  for (size_t i = 0; i < hidden; ++i) graphics_->MakeQueued(0.0);
+  if (graphics_->queuedRasters() > 0) graphics_->MakeQueued(kPrepareSecondsPerFrame);
 }
 
 void RenderSystem::OnSceneLoaded(Scene& scene) {
@@ -188,14 +195,17 @@ size_t RenderSystem::FirstUncovered(const RenderContext& ctx) {
   return 0;
 }
 
-void RenderSystem::CollectCovered() {
+size_t RenderSystem::CollectCovered() {
+  CollectRenderers();
   // Queued in the order they are drawn, so what shows first when the cover lifts is made first.
   Collect([&](RenderContext& ctx) {
-    for (size_t i = 0; i < coveredUpTo_ && i < renderers_.size(); ++i) {
+    const size_t hidden = FirstUncovered(ctx);
+    for (size_t i = 0; i < hidden; ++i) {
       Renderer* r = renderers_[i];
       if (!r->destroyed()) runtime_.Guard("Draw", r, [&] { r->Draw(ctx); });
     }
   });
+  return graphics_->queuedRasters();
 }
 
 }  // namespace Engine

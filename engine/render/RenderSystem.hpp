@@ -4,6 +4,10 @@
 // scene, tree order). A window draws every frame; a headless run draws only the frames asked for
 // (RequestFrame, SaveScreenshot), because software drawing costs far more than a game frame.
 //
+// While a full-screen opaque layer covers the view (Renderer::CoversView: the scene loader's fade
+// at full opacity, over a new screen's first frames), what sorts below it is not drawn; the next
+// frame makes every raster it hides, under the cover, so the frame that lifts it rasterises nothing.
+//
 // Without a haptic device, each vibration shakes the picture for kShakeSeconds instead.
 #include <cstdint>
 #include <filesystem>
@@ -83,9 +87,6 @@ class RenderSystem : public System {
 
   /// Rasters are prepared this long a frame at most (at least one a frame while any wait).
   static constexpr double kPrepareSecondsPerFrame = 0.003;
-  /// While a cover (Renderer::CoversView, a fade at full opacity) hides what is sorted below it,
-  /// that is left undrawn and its rasters are queued instead, made this long a frame.
-  static constexpr double kPrepareSecondsWhileCovered = 0.008;
   /// Queues the rasters `object` and everything below it (shown or not) will need where they are
   /// placed now: the UI images of a canvas, the sprite renderers of the world, and every sprite
   /// frame of the animators among them. They are made a few milliseconds a frame ahead of the
@@ -112,8 +113,12 @@ class RenderSystem : public System {
   /// Index of the last collected renderer that covers the view (0 when none does): those
   /// before it are not drawn.
   size_t FirstUncovered(const RenderContext& ctx);
-  /// Queues the rasters of the renderers the last frame left under its cover.
-  void CollectCovered();
+  /// Queues the rasters of the renderers under the cover, if one still covers the view; how many
+  /// rasters are queued then (those queued before it included, as they are made first).
+  size_t CollectCovered();
+  /// What the last drawn frame left for after its picture: the rasters of what its cover hid,
+  /// made at once, and of a new screen's UI, queued and made a slice of time a frame.
+  void PrepareAfterLastPicture();
   const Camera& ViewCamera();
 
   struct HeadlessSize {
@@ -134,6 +139,8 @@ class RenderSystem : public System {
   int prepareScene_ = -1;  // the scene (by load number) whose UI is prepared after its first frame
   std::function<void()> presented_;
   size_t coveredUpTo_ = 0;  // renderers_ below the last frame's cover
+  bool lastCovered_ = false;
+  bool lastFirstOfScene_ = false;  // the last frame was its scene's first
   int vibrationObserver_ = 0;
   double shakeStart_ = -1.0;
   SceneComponents<Renderer> renderersOf_[2];  // [0] the active scene, [1] the persistent one

@@ -99,7 +99,7 @@ EMSCRIPTEN_KEEPALIVE void swatfall_page_resized(int width, int height) {
 // The browser would not keep a save (storage blocked, full or gone): the player is told once.
 EMSCRIPTEN_KEEPALIVE void swatfall_page_save_failed(const char* why) {
   Engine::Log::Error(std::string("Page: ") + why);
-  Engine::StoreNotice::Report("this browser does not keep it (its storage is blocked or full)");
+  Engine::StoreNotice::Report("This browser will not keep it: its storage is blocked or full.");
 }
 
 // Another tab takes the store over: what is not saved yet is saved now (page.js then waits for

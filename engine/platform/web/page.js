@@ -243,11 +243,16 @@
   }
 
   // --- One writer for the store --------------------------------------------------------------
-  // The tab that holds the lock reads the store at start and writes it; a second tab shows that
-  // Swatfall is open elsewhere and offers to play here. Its button asks the owner to hand over:
-  // the owner saves, waits for the write to land, stops and lets go; the lock passes, and the
-  // new owner reads the store afresh before its game starts. A closed tab lets go by itself.
+  // The tab that holds the lock reads the store at start and writes it. Another tab says that
+  // Swatfall is open elsewhere and waits; while the player looks at it, it takes the lock as soon
+  // as it is free (the other tab closed). A hidden waiting tab takes nothing by itself, so the
+  // owner's own reload finds the lock free again. "Play here" queues for the lock and asks the
+  // owner to hand over: the owner saves, waits for the write to land, stops and lets go, and the
+  // asking tab reads the store afresh before its game starts. The lock goes to whoever queued
+  // first, so a tab that asked and sees another take it asks again: the last tab asked wins.
+  var tabId = Math.random().toString(36).slice(2) + Date.now().toString(36);
   var releaseLock = null;
+  var asking = false;
   var flushWaiters = [];
   function flushed() {
     var waiting = flushWaiters;
@@ -260,16 +265,26 @@
     flushWaiters.push(done);
   }
   var channel = typeof BroadcastChannel === 'function' ? new BroadcastChannel(CHANNEL) : null;
+  function tell(message) {
+    if (channel) channel.postMessage(message);
+  }
   if (channel) {
     channel.onmessage = function (event) {
-      if (!event.data || event.data.type !== 'hand-over' || page.storeState !== 'owner' || !releaseLock) return;
-      whenFlushed(function () {
-        var release = releaseLock;
-        releaseLock = null;
-        stopWriting();
-        release();
-      });
+      var m = event.data || {};
+      if (m.type === 'hand-over' && page.storeState === 'owner' && releaseLock) handOver();
+      else if (m.type === 'owner' && asking && m.id !== tabId) tell({ type: 'hand-over', from: tabId });
     };
+  }
+
+  function handOver() {
+    whenFlushed(function () {
+      // A second ask that arrived during the write finds the lock gone already.
+      if (page.storeState !== 'owner' || !releaseLock) return;
+      var release = releaseLock;
+      releaseLock = null;
+      stopWriting();
+      release();
+    });
   }
 
   // This tab no longer writes the store: it rests and offers to take it back.
@@ -278,7 +293,7 @@
     try {
       Module.pauseMainLoop();
     } catch (e) {}
-    showElsewhere('Swatfall is playing in another tab', 'Your progress went with it. Play here to bring it back.',
+    showElsewhere('Swatfall moved to another tab', 'Your progress went with it. Play here to bring it back.',
       function () {
         // A fresh start reads the store as the other tab leaves it.
         try {
@@ -294,7 +309,7 @@
     else if (e && e.name !== 'AbortError') console.warn('swatfall: store lock: ' + e);
   }
   page.handOver = function () {
-    if (channel) channel.postMessage({ type: 'hand-over' });
+    tell({ type: 'hand-over', from: tabId });
   };
 
   function showElsewhere(title, text, action) {
@@ -316,21 +331,50 @@
     }
     var started = false;
     var took = false;
+    var poll = null;
+    var slowAnswer = null;
     function owned() {
       // A second grant in one page is a stale place in the queue: let it go.
       if (took) return Promise.resolve();
       took = true;
+      asking = false;
+      clearInterval(poll);
+      clearTimeout(slowAnswer);
       return new Promise(function (resolve) {
         releaseLock = resolve;
         page.storeState = 'owner';
+        tell({ type: 'owner', id: tabId });
         if (window.swatfallScreens && swatfallScreens.current() === 'problem') swatfallScreens.show('loading');
         readStore(function () {
-          if (!started) {
-            started = true;
-            ready();
-          }
+          // Asked to hand over before its game began, this tab stays stopped.
+          if (started || page.storeState !== 'owner') return;
+          started = true;
+          ready();
         });
       });
+    }
+    function takeIfFree() {
+      if (took || asking || document.visibilityState !== 'visible') return;
+      navigator.locks.request(STORE_LOCK, { ifAvailable: true }, function (lock) {
+        return lock ? owned() : null;
+      }).catch(lockLost);
+    }
+    function takeOver() {
+      if (!asking && !took) {
+        asking = true;
+        navigator.locks.request(STORE_LOCK, owned).catch(lockLost);
+      }
+      page.handOver();
+      if (window.swatfallScreens) swatfallScreens.show('loading');
+      // A tab the phone froze in the background answers when it wakes, or lets go when the
+      // phone discards it. Taking the lock from it instead could let it write its older store
+      // over this one's when it wakes, so this tab waits, and says how to wake it.
+      var text = document.getElementById('loading-text');
+      text.textContent = 'Taking over from the other tab…';
+      clearTimeout(slowAnswer);
+      slowAnswer = setTimeout(function () {
+        if (!took) text.textContent = 'The other tab has not answered yet. Switch to it once, or close it.';
+      }, 8000);
     }
     var askFirst = false;
     try {
@@ -339,18 +383,10 @@
     } catch (e) {}
     navigator.locks.request(STORE_LOCK, { ifAvailable: true }, function (lock) {
       if (lock) return owned();
-      // Another tab has it: wait in line (a closed tab lets go), and offer to take it now.
-      navigator.locks.request(STORE_LOCK, owned).catch(lockLost);
-      function takeOver() {
-        page.handOver();
-        if (window.swatfallScreens) swatfallScreens.show('loading');
-        // A tab the phone froze in the background answers when it wakes, or lets go when the
-        // phone discards it. Taking the lock from it instead could let it write its older store
-        // over this one's when it wakes, so this tab waits.
-        document.getElementById('loading-text').textContent = 'Taking over from the other tab…';
-      }
-      if (askFirst) takeOver();
-      else showElsewhere('Swatfall is open in another tab', 'Only one tab can keep your progress at a time.', takeOver);
+      if (askFirst) return takeOver();
+      showElsewhere('Swatfall is open in another tab', 'Only one tab can keep your progress at a time.', takeOver);
+      poll = setInterval(takeIfFree, 1000);
+      document.addEventListener('visibilitychange', takeIfFree);
     }).catch(function (e) {
       if (e && e.name === 'AbortError') return lockLost(e);
       console.warn('swatfall: no store lock: ' + e);

@@ -1,5 +1,6 @@
 // Rigid bodies: gravity, forces and torque over one step, kinematic bodies, switching types,
 // and which body a collider's shape belongs to.
+#include <box2d/box2d.h>
 #include <gtest/gtest.h>
 
 #include "PhysicsTestSupport.hpp"
@@ -119,6 +120,40 @@ TEST_F(RigidbodyTest, KinematicAndStaticBodiesFollowTheirTransforms) {
   rb.SetVelocity({1, 0});
   rt.Run(50, kStep);
   EXPECT_NEAR(kin.transform().position().x, 6.0f, 1e-3f);
+}
+
+// A crowd of kinematic creatures costs the world nothing while none of them can move itself:
+// they sleep from the start, and wake when given a velocity or when a dynamic body needs them.
+TEST_F(RigidbodyTest, BodiesThatCannotMoveThemselvesSleepUntilSomethingNeedsThem) {
+  auto awake = [&](GameObject& go) {
+    for (b2Body* b = physics.WorldOf(rt.activeScene())->GetBodyList(); b; b = b->GetNext())
+      if (reinterpret_cast<Rigidbody2D*>(b->GetUserData().pointer) == go.GetComponent<Rigidbody2D>())
+        return b->IsAwake();
+    ADD_FAILURE() << go.name() << " has no body";
+    return false;
+  };
+  GameObject& still = Box("Still", {0, 0});
+  Body(still, RigidbodyType2D::Kinematic);
+  GameObject& walker = Box("Walker", {5, 0});
+  Rigidbody2D& walking = Body(walker, RigidbodyType2D::Kinematic);
+  rt.Frame(kStep);
+  EXPECT_FALSE(awake(still));
+  EXPECT_FALSE(awake(walker));
+
+  walking.SetVelocity({1, 0});
+  rt.Run(50, kStep);
+  EXPECT_TRUE(awake(walker));
+  EXPECT_NEAR(walker.transform().position().x, 6.0f, 1e-3f);
+  walking.SetVelocity({0, 0});
+  rt.Run(10, kStep);
+  EXPECT_NEAR(walker.transform().position().x, 6.0f, 1e-3f) << "stopped where it was";
+
+  // A crate dropped on the sleeping one lands on it.
+  still.GetComponent<BoxCollider2D>()->SetSize({4, 1});
+  GameObject& crate = Box("Crate", {0, 3});
+  Body(crate, RigidbodyType2D::Dynamic);
+  rt.Run(120, kStep);
+  EXPECT_NEAR(crate.transform().position().y, 1.0f, 0.03f);
 }
 
 TEST_F(RigidbodyTest, ADynamicBodyCarriesTheCollidersOfItsChildren) {

@@ -86,14 +86,21 @@ TEST_F(RenderCover, ASpritePictureIsNoCover) {
   EXPECT_EQ(Made(*render) - before, 2u);  // the cover's picture and the square beneath
 }
 
-TEST_F(RenderCover, WhatACoverHidesIsMadeUnderItAndShowsWhenItLifts) {
+TEST_F(RenderCover, WhatACoverHidesIsAllMadeUnderItAndShowsWhenItLifts) {
+  // Far more than a frame's slice of preparing: all of it is made while the cover is up.
+  constexpr int kMore = 40;
+  for (int i = 0; i < kMore; ++i)
+    Element("Panel" + std::to_string(i), {0, 0, 1080.0f - 12 * i, 1920.0f - 12 * i})
+        .AddComponent<Image>()
+        .sprite = UiTest::LoadTestSprite("square.svg");
+  rt.Frame(1.0 / 60);
+  EXPECT_EQ(Made(*render), 0u) << "the first picture waits for nothing it does not show";
   rt.Frame(1.0 / 60);
   EXPECT_EQ(render->preparing(), 0u);
-  EXPECT_EQ(Made(*render), 1u) << "made in the covered frame, after its picture";
+  EXPECT_EQ(Made(*render), 1u + kMore) << "made in the next frame, still covered";
   group->alpha = 0.5f;
-  const auto before = Made(*render);
   rt.Frame(1.0 / 60);
-  EXPECT_EQ(Made(*render), before);
+  EXPECT_EQ(Made(*render), 1u + kMore) << "the frame the cover lifts from rasterises nothing";
   const PixelImage image = render->graphics().ReadPixels();
   const Rgba under = image.At(UiTest::kWidth / 2, UiTest::kHeight / 2);
   EXPECT_FALSE(Near(under, {51, 102, 153, 255}, 4)) << "the square shows through the half cover";
