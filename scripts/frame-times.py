@@ -36,7 +36,7 @@ import measuring
 
 BUDGET_120 = 8.3
 BUDGET_60 = 16.7
-FIELDS = ("frame", "draw", "flush", "present", "game_cpu", "all_cpu")
+FIELDS = ("frame", "draw", "flush", "present", "game_cpu", "display_cpu", "all_cpu")
 
 
 def percentile(sorted_values, p):
@@ -74,7 +74,7 @@ def stats(values):
 def summarise_frames(frames):
     """The frames of one scene (its first already left out)."""
     out = {"frames": len(frames)}
-    for part in ("frame", "game", "game_cpu", "draw", "flush", "present"):
+    for part in ("frame", "game", "game_cpu", "draw", "flush", "present", "display_cpu"):
         out[part] = stats([f[part] for f in frames])
     slow = [f for f in frames if f["frame"] > BUDGET_120]
     # A slow frame the load explains: without the time its thread waited for a CPU during the
@@ -82,7 +82,7 @@ def summarise_frames(frames):
     waited = [max(0.0, f["game"] - f["game_cpu"]) for f in slow]
     out["slow_explained_by_waiting"] = sum(f["frame"] - w <= BUDGET_120 for f, w in zip(slow, waited))
     out["other_threads_cpu_ms_per_frame"] = (
-        sum(max(0.0, f["all_cpu"] - f["game_cpu"] - (f["flush"] + f["present"])) for f in frames) / len(frames)
+        sum(max(0.0, f["all_cpu"] - f["game_cpu"] - f["display_cpu"]) for f in frames) / len(frames)
         if frames
         else 0.0
     )
