@@ -37,13 +37,11 @@ void AnimationSystem::Unregister(Animator& a) {
 
 void AnimationSystem::SortByTreeOrder() {
   // Tree indices are refreshed with the scenes' phase lists (cheap when nothing changed).
-  Scene& persistent = runtime_.persistentScene();
-  Scene& active = runtime_.activeScene();
-  persistent.lists();
-  active.lists();
+  runtime_.persistentScene().lists();
+  runtime_.activeScene().lists();
   // Indices and scenes change only with the trees, and the list only with (un)registering:
   // with neither, the order checked last frame holds, and a crowd is not walked to see it.
-  const TreeStamp now{persistent.version(), active.order(), active.version()};
+  const Runtime::TreeStamp now = runtime_.treeStamp();
   if (now == sortedFor_) return;
   sortedFor_ = now;
   auto key = [](const Animator* a) {

@@ -28,16 +28,8 @@ class AnimationSystem final : public System {
   /// Asks memory for what the pass will read a few animators after the `i`th.
   void Prefetch(size_t i) const;
 
-  /// What the animators' order was last checked against: both scenes' tree versions.
-  struct TreeStamp {
-    unsigned long long persistentVersion = 0;
-    int activeOrder = -1;
-    unsigned long long activeVersion = 0;
-    bool operator==(const TreeStamp&) const = default;
-  };
-
   Runtime& runtime_;
-  TreeStamp sortedFor_;  // reset whenever the list changes
+  Runtime::TreeStamp sortedFor_;  // the trees the order was last checked against; reset when the list changes
   std::vector<Animator*> animators_;
   // The animators of the pass under way; one that leaves during it is marked with its number.
   std::vector<Animator*> pass_;

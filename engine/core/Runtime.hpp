@@ -117,6 +117,15 @@ class Runtime {
   // ---- scenes ----
   Scene& activeScene() { return *active_; }
   Scene& persistentScene() { return *persistent_; }
+  /// Both loaded scenes' trees as of now: equal stamps mean neither tree changed (nor was the
+  /// active scene replaced) in between, so a cache over every object still holds.
+  struct TreeStamp {
+    unsigned long long persistentVersion = 0;
+    int activeOrder = -1;
+    unsigned long long activeVersion = 0;
+    bool operator==(const TreeStamp&) const = default;
+  };
+  TreeStamp treeStamp() const { return {persistent_->version(), active_->order(), active_->version()}; }
   /// Loads a scene by name at the end of this frame, replacing the current one. Unknown names
   /// are reported to the log and change nothing.
   void LoadScene(std::string_view name);

@@ -386,6 +386,25 @@ void PhysicsSystem::SyncBody(Rigidbody2D& rb, bool checkScenes) {
     BuildBody(rb);  // moved to another scene (DontDestroyOnLoad): rebuilt in that scene's world
     return;
   }
+  // A body that nothing can hit and that cannot move itself only takes note of its pose, which
+  // touches nothing of Box2D: that waits for the collider on its object, whose pass reads the
+  // same transform, so a crowd's transforms are fetched from memory once a sync, not twice.
+  if (l.body && l.motion == Rigidbody2D::Link::Motion::None && !l.colliders.empty())
+    if (const WorldSlot* w = FindSlot(l.worldKey); w && w->dynamicBodies == 0) {
+      l.deferred = true;
+      deferredBodies_.push_back(&rb);
+      ++deferredLeft_;
+      return;
+    }
+  SyncPose(rb);
+}
+
+void PhysicsSystem::SyncPose(Rigidbody2D& rb) {
+  Rigidbody2D::Link& l = rb.link_;
+  if (l.deferred) {
+    l.deferred = false;
+    --deferredLeft_;
+  }
   unsigned long long v = rb.transform().version();
   if (v == l.seenVersion) return;
   l.seenVersion = v;
@@ -404,6 +423,8 @@ void PhysicsSystem::SyncBody(Rigidbody2D& rb, bool checkScenes) {
 
 void PhysicsSystem::SyncCollider(Collider2D& c, bool checkScenes) {
   Collider2D::Link& l = c.link_;
+  if (l.rigidbody && l.rigidbody->link_.deferred && &l.rigidbody->gameObject() == &c.gameObject())
+    SyncPose(*l.rigidbody);
   if (checkScenes && l.ownBody && l.worldKey != SceneKey(c.gameObject())) {
     ReleaseShape(c);
     MarkDirty(c);
@@ -426,15 +447,28 @@ void PhysicsSystem::SyncCollider(Collider2D& c, bool checkScenes) {
 
 void PhysicsSystem::SyncAll(bool checkScenes) {
   syncedClock_ = TickClock();
+  if (checkScenes) scenesChecked_ = runtime_.treeStamp();
   CountDynamicBodies();
+  deferredBodies_.clear();
   for (size_t i = 0; i < bodies_.size(); ++i) {
-    PrefetchPass(bodies_, i, sizeof(Rigidbody2D));
+    // The body itself; its object too where its scene is checked.
+    constexpr size_t kAhead = 8;
+    if (i + kAhead < bodies_.size()) {
+      PrefetchBytes(bodies_[i + kAhead], sizeof(Rigidbody2D));
+      if (checkScenes && i + kAhead / 2 < bodies_.size()) Prefetch(&bodies_[i + kAhead / 2]->gameObject());
+    }
     SyncBody(*bodies_[i], checkScenes);
   }
   for (size_t i = 0; i < colliders_.size(); ++i) {
     PrefetchPass(colliders_, i, sizeof(BoxCollider2D));  // the kind a crowd has
+    if (i + 4 < colliders_.size())
+      if (const Rigidbody2D* rb = colliders_[i + 4]->link_.rigidbody) PrefetchBytes(rb, sizeof(Rigidbody2D));
     SyncCollider(*colliders_[i], checkScenes);
   }
+  // Those whose collider sits elsewhere, or was not reached.
+  for (size_t i = 0; deferredLeft_ > 0 && i < deferredBodies_.size(); ++i)
+    if (deferredBodies_[i]->link_.deferred) SyncPose(*deferredBodies_[i]);
+  deferredBodies_.clear();
   ProcessDirty();
   for (WorldSlot& w : worlds_)
     if (w.stalePoses && w.dynamicBodies > 0) PushStalePoses(w);
@@ -642,9 +676,24 @@ void PhysicsSystem::DropStaleWorlds() {
   });
 }
 
+bool PhysicsSystem::InSync() {
+  // Not a transform moved since the last sync (the probe's own tick aside), no tree changed
+  // since scenes were last checked, and no world waits for its poses: a walk would find nothing.
+  if (runtime_.treeStamp() != scenesChecked_) return false;
+  for (const WorldSlot& w : worlds_)
+    if (w.stalePoses && w.dynamicNow > 0) return false;
+  const unsigned long long now = TickClock();
+  if (now != syncedClock_ + 1) return false;
+  syncedClock_ = now;
+  return true;
+}
+
 void PhysicsSystem::OnPhysicsStep(float dt) {
   ProcessDirty();
-  SyncAll(true);
+  if (InSync())
+    CountDynamicBodies();
+  else
+    SyncAll(true);
   DropStaleWorlds();
   if (!(dt > 0.0f)) return;
   ApplyForces();

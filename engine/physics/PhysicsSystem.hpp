@@ -96,6 +96,10 @@ class PhysicsSystem final : public System {
   void ProcessDirty();
   void SyncAll(bool checkScenes);
   void SyncBody(Rigidbody2D& rb, bool checkScenes);
+  /// Brings the world up to date with the body's transform, if it moved.
+  void SyncPose(Rigidbody2D& rb);
+  /// Whether nothing has changed since the last sync that a sync would have to see.
+  bool InSync();
   void SyncCollider(Collider2D& c, bool checkScenes);
   void BuildBody(Rigidbody2D& rb);
   void DestroyBody(Rigidbody2D& rb);
@@ -139,7 +143,10 @@ class PhysicsSystem final : public System {
   // frame where nothing moved skips the walk over every collider.
   std::unique_ptr<GameObject> clockProbe_;
   unsigned long long syncedClock_ = 0;
-  std::vector<Collider2D*> found_;  // scratch for point queries
+  Runtime::TreeStamp scenesChecked_;          // the trees when a sync last checked every body's scene
+  std::vector<Rigidbody2D*> deferredBodies_;  // during a sync: bodies whose pose waits for a collider
+  size_t deferredLeft_ = 0;                   // how many of them still wait
+  std::vector<Collider2D*> found_;            // scratch for point queries
 };
 
 }  // namespace Engine

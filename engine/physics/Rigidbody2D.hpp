@@ -81,6 +81,7 @@ class Rigidbody2D : public Component {
     bool poseStale = false;  // the world body is not at lastPosition/lastAngle yet
     // How the body is counted in its world (worldKey): by what it does, read off the Box2D body.
     enum class Motion : unsigned char { None, Dynamic, Moving } motion = Motion::None;
+    bool deferred = false;  // during a sync: its pose is taken with its collider's
   };
   Link link_;
   RigidbodyType2D bodyType_ = RigidbodyType2D::Dynamic;

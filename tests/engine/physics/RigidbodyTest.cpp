@@ -257,6 +257,38 @@ TEST_F(RigidbodyTest, ShapesMovedWhileNothingCouldHitThemAreWhereTheirObjectsAre
   EXPECT_NEAR(star.transform().position().y, -5.0f, 0.03f) << "rests on the floor";
 }
 
+// The same for a body whose shape hangs on a child, and for one kept across loads while
+// nothing at all moved: each is found in its place and its world at the next step.
+TEST_F(RigidbodyTest, BodiesThatWaitedWhileNothingCouldHitThemAreInPlaceWhenSomethingCan) {
+  GameObject& cart = rt.CreateObject("Cart");
+  Body(cart, RigidbodyType2D::Kinematic);
+  GameObject& deck = Box("Deck", {0, 0}, &cart);
+  deck.GetComponent<BoxCollider2D>()->SetSize({20, 1});
+  GameObject& keeper = Box("Keeper", {0, 40});
+  Body(keeper, RigidbodyType2D::Static);
+  rt.Run(5, kStep);
+  cart.transform().SetPosition({0, -2, 0});
+  rt.Run(5, kStep);
+  rt.DontDestroyOnLoad(keeper);
+  EXPECT_EQ(At({0, 40}), &keeper) << "a tap in between";
+  rt.Frame(kStep);
+  ASSERT_NE(physics.WorldOf(rt.persistentScene()), nullptr);
+  EXPECT_EQ(physics.WorldOf(rt.persistentScene())->GetBodyCount(), 1);
+
+  // Moved off the numbers while it waited, it is reported as any other body is.
+  LogCapture log;
+  cart.transform().SetPosition({std::nanf(""), 0, 0});
+  rt.Frame(kStep);
+  EXPECT_TRUE(
+      log.Contains(LogLevel::Warning, "Rigidbody2D on \"Cart\": its position or rotation is not a number"));
+  cart.transform().SetPosition({0, -2, 0});
+
+  GameObject& crate = Box("Crate", {0, 0});
+  Body(crate, RigidbodyType2D::Dynamic);
+  rt.Run(120, kStep);
+  EXPECT_NEAR(crate.transform().position().y, -1.0f, 0.03f) << "lands on the deck where it is now";
+}
+
 TEST_F(RigidbodyTest, BadSettingsAreReportedAndReplaced) {
   GameObject& go = Box("Crate", {0, 0});
   Rigidbody2D& rb = Body(go, RigidbodyType2D::Dynamic);
