@@ -92,13 +92,19 @@ struct Crowd {
   }
 };
 
+/// One timed frame and its tap, kept out of line so profilers can collect it alone
+/// (callgrind --toggle-collect='*PlayFrame*').
+[[gnu::noinline]] bool PlayFrame(Crowd& crowd, size_t frame) {
+  crowd.rt.Frame(kFrame);
+  return Physics2D::OverlapPoint(crowd.rt, crowd.Tap(frame)) != nullptr;
+}
+
 void BM_CrowdFrame(benchmark::State& state) {
   Crowd crowd(static_cast<int>(state.range(0)));
   if (!crowd.error.empty()) return state.SkipWithError(crowd.error.c_str());
   size_t frame = 0, hits = 0;
   for (auto _ : state) {
-    crowd.rt.Frame(kFrame);
-    hits += Physics2D::OverlapPoint(crowd.rt, crowd.Tap(frame++)) != nullptr;
+    hits += PlayFrame(crowd, frame++);
   }
   state.counters["creatures"] = static_cast<double>(state.range(0));
   state.counters["perCreature_ns"] =

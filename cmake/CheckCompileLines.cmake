@@ -1,9 +1,10 @@
 # Run by a test (tests/CMakeLists.txt) over the build's compile_commands.json:
 #   cmake -DCOMMANDS=<compile_commands.json> -DFOLDERS=<source dir>;<build dir> -P CheckCompileLines.cmake
 # Fails, naming the source, when a source is compiled more than once in the build (it should be
-# compiled once and linked where it is needed), or when a compile definition carries one of the
+# compiled once and linked where it is needed), when a compile definition carries one of the
 # FOLDERS (such a command line differs in every clone, so the compiler cache cannot share it;
-# cmake/BuildPaths.cmake writes paths into a generated source instead).
+# cmake/BuildPaths.cmake writes paths into a generated source instead), or when a source reads
+# the clock of its compile (__DATE__, __TIME__: compiled afresh every time, never from the cache).
 cmake_minimum_required(VERSION 3.25)
 file(READ "${COMMANDS}" text)
 string(JSON count LENGTH "${text}")
@@ -17,6 +18,10 @@ foreach(i RANGE ${last})
     list(APPEND faults "${file} is compiled more than once")
   endif()
   list(APPEND seen "${file}")
+  file(STRINGS "${file}" clock REGEX "__(DATE|TIME|TIMESTAMP)__")
+  if(clock)
+    list(APPEND faults "${file} reads the time of its compile")
+  endif()
   string(REGEX MATCHALL "-D[A-Za-z_][A-Za-z0-9_]*=[^ ]+" defines "${command}")
   foreach(define ${defines})
     foreach(folder ${FOLDERS})
@@ -31,4 +36,4 @@ if(faults)
   list(JOIN faults "\n  " message)
   message(FATAL_ERROR "compile lines:\n  ${message}")
 endif()
-message(STATUS "compile lines: ${count} sources, each compiled once, no folder in a definition")
+message(STATUS "compile lines: ${count} sources, each compiled once, no folder in a definition, no clock")

@@ -93,11 +93,16 @@ for entry in "${sources[@]}"; do
   dpkg-source --no-check -x "$dsc" "$name" >&2
 done
 
+# The libraries are built for size: their code runs on loading and drawing pictures and text,
+# and SDL's per-sprite work in a frame costs no measurable time more at -Os. Box2D steps every
+# frame and keeps -O3.
+lib_opt=-Os
 configure() { # folder, then extra flags
   local src="$1"
   shift
+  local opt="$lib_opt -DNDEBUG"
   emcmake cmake -S "$src" -B "$work/build/$(basename "$src")" -G Ninja -Wno-dev \
-    -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF \
+    -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF "-DCMAKE_C_FLAGS_RELEASE=$opt" "-DCMAKE_CXX_FLAGS_RELEASE=$opt" \
     -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" \
     "$@" >&2
   cmake --build "$work/build/$(basename "$src")" -j "$jobs" >&2
@@ -148,6 +153,7 @@ done
 configure "$work/src/libsdl2-mixer" -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_DEPS_SHARED=OFF \
   -DSDL2MIXER_CMD=OFF -DSDL2MIXER_WAVE=ON -DSDL2MIXER_SAMPLES=OFF "${mixer_off[@]}"
 log "building Box2D"
+lib_opt=-O3
 configure "$work/src/box2d" -DBOX2D_BUILD_UNIT_TESTS=OFF -DBOX2D_BUILD_TESTBED=OFF
 
 echo "$versions" >"$prefix/.complete"

@@ -28,12 +28,13 @@ while [ $# -gt 0 ]; do
 done
 
 prefix="$(bash scripts/web-deps.sh | tail -n1)"
-# The page's icons are drawn from the game's SVG art at build time (web/make-page.js).
-if ! command -v rsvg-convert >/dev/null; then
+# The page's icons are drawn from the game's SVG art at build time and given a palette
+# (web/make-page.js).
+if ! command -v rsvg-convert >/dev/null || ! command -v pngquant >/dev/null; then
   sudo=""
   [ "$(id -u)" -eq 0 ] || sudo="sudo"
   $sudo apt-get -o DPkg::Lock::Timeout=600 -q update
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=600 -q install -y --no-install-recommends librsvg2-bin
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=600 -q install -y --no-install-recommends librsvg2-bin pngquant
 fi
 cores="$(nproc)"
 jobs="${SWATFALL_JOBS:-$((cores < 6 ? cores : 6))}"

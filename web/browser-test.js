@@ -373,6 +373,8 @@ async function main() {
     await offlineReady(page);
     figures.firstVisitBytes = server.bytesSent() - sent;
     step(`first visit: ${figures.firstVisitBytes} bytes, service worker active with the page's files`);
+    // Icons are not part of the install: play needs none of them.
+    expect(!(await page.evaluate(async () => Boolean(await caches.match('icon-512.png')))), 'the first visit downloaded icon-512.png');
     const brotli = Object.values(info.files).map((f) => `${f.name} ${f.br}`).join(', ');
     expect(figures.firstVisitBytes <= FIRST_VISIT_BUDGET,
       `a first visit moved ${figures.firstVisitBytes} bytes, more than ${FIRST_VISIT_BUDGET} (brotli: ${brotli})`);
@@ -407,10 +409,13 @@ async function main() {
     expect(figures.repeatVisitBytes <= REPEAT_VISIT_BUDGET,
       `a repeat visit moved ${figures.repeatVisitBytes} bytes, more than ${REPEAT_VISIT_BUDGET} (asked: ${asked.join(', ')})`);
     step(`repeat visit: ${figures.repeatVisitBytes} bytes (${asked.join(', ')})`);
+    // An icon the browser asks for is kept for offline use.
+    expect(await page.evaluate(async () => fetch('icon-512.png').then((r) => r.ok, () => false)), 'icon-512.png could not be fetched');
     await server.stop();
     await firstFrame(page, url);
     expect((await pageState(page)).scene === 'Main', 'a reload without the server did not reach Main');
-    step('a reload with the server gone reaches Main');
+    expect(await page.evaluate(async () => fetch('icon-512.png').then((r) => r.ok, () => false)), 'an icon fetched once is not there offline');
+    step('a reload with the server gone reaches Main, and an icon fetched once is still there');
     server = await startServer(args.build, port);
 
     const won = await playLevel1(page, args.docs);

@@ -64,6 +64,19 @@ function renderIcon(name, size, style) {
     die(`rsvg-convert could not draw ${name} (Debian package librsvg2-bin): ${e.message}`);
   }
   fs.unlinkSync(svg);
+  palette(name);
+}
+// The art is flat colours with soft edges: a palette of at most 256 keeps it to the eye at about
+// a third of the bytes (the browser fetches an icon on every first visit). pngquant leaves the
+// picture as it is when no palette is good enough (exit 99) or none is smaller (98).
+function palette(name) {
+  const file = path.join(tmp, name);
+  try {
+    execFileSync('pngquant', ['--quality=85-100', '--speed=1', '--strip', '--skip-if-larger', '--force', '--output', file, file], { stdio: 'inherit' });
+  } catch (e) {
+    if (e.status === 98 || e.status === 99) return;
+    die(`pngquant could not make a palette for ${name} (Debian package pngquant): ${e.message}`);
+  }
 }
 // "any" icons may have see-through corners; a maskable one fills its square and keeps the
 // art inside the middle 80% circle that every mask shape leaves; Apple's is opaque.

@@ -310,9 +310,11 @@ int main(int argc, char** argv) {
     const Uint64 flushed = SDL_GetPerformanceCounter();
     SDL_RenderPresent(renderer);
     const Uint64 shown = SDL_GetPerformanceCounter();
-    fprintf(out, "%.3f %.3f %.3f %.3f %.3f %.3f Floor\n", (shown - start) / freq * 1e3,
+    const double shownCpu = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+    fprintf(out, "%.3f %.3f %.3f %.3f %.3f %.3f %.3f Floor\n", (shown - start) / freq * 1e3,
             (drawn - start) / freq * 1e3, (flushed - drawn) / freq * 1e3, (shown - flushed) / freq * 1e3,
-            (displayCpu - thread) * 1e3, (CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - process) * 1e3);
+            (displayCpu - thread) * 1e3, (shownCpu - displayCpu) * 1e3,
+            (CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - process) * 1e3);
   }
   fclose(out);
   for (size_t i = 0; i < sizes.size; ++i) SDL_DestroyTexture(textures[i]);

@@ -25,11 +25,15 @@ class AnimationSystem final : public System {
 
  private:
   void SortByTreeOrder();
+  /// Asks memory for what the pass will read a few animators after the `i`th.
+  void Prefetch(size_t i) const;
 
   Runtime& runtime_;
+  Runtime::TreeStamp sortedFor_;  // the trees the order was last checked against; reset when the list changes
   std::vector<Animator*> animators_;
-  // The animators of the pass under way; an animator that leaves during it is cleared here.
+  // The animators of the pass under way; one that leaves during it is marked with its number.
   std::vector<Animator*> pass_;
+  unsigned passNumber_ = 0;
   bool inPass_ = false;
 };
 

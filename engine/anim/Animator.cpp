@@ -231,6 +231,14 @@ void Animator::Evaluate(float deltaSeconds) {
 
 // ---- sampling --------------------------------------------------------------------------------
 
+const void* Animator::CurrentCurves() const {
+  if (!active_ || state_ < 0) return nullptr;
+  const int clip = active_->states()[state_].clip;
+  if (clip < 0 || static_cast<size_t>(clip) >= bindings_.size()) return nullptr;
+  const ClipBinding& cb = bindings_[static_cast<size_t>(clip)];
+  return cb.curves.empty() ? nullptr : cb.curves.data();
+}
+
 Animator::ClipBinding& Animator::Bind(int clip) {
   ClipBinding& cb = bindings_[clip];
   if (cb.built) return cb;
@@ -313,9 +321,9 @@ void Animator::Sample(double time) {
 }
 
 void Animator::Apply(const AnimationCurve& curve, CurveBinding& b, float t) {
+  if (curve.property == AnimationProperty::Sprite) return ApplySprite(curve, b, t);
   GameObject* go = b.object.get();
   if (!go) return;
-  if (curve.property == AnimationProperty::Sprite) return ApplySprite(curve, b, t);
   Component* comp = b.component.get();
   std::array<float, 4> v = curve.Evaluate(t);
   Transform& tr = go->transform();
@@ -368,9 +376,12 @@ void Animator::Apply(const AnimationCurve& curve, CurveBinding& b, float t) {
 }
 
 void Animator::ApplySprite(const AnimationCurve& curve, CurveBinding& b, float t) {
+  // Most frames show the key shown last: settled before the handles are read, each of which
+  // is a trip to memory of its own in a big crowd. The component goes with its object.
   size_t k = curve.KeyAt(t);
+  if (k == b.lastKey) return;
   Component* comp = b.component.get();
-  if (k == b.lastKey || !comp) return;
+  if (!comp) return;
   b.lastKey = k;
   const int index = curve.keys[k].sprite;
   if (b.field->setAsset && static_cast<size_t>(index) < curve.spriteAssets.size() &&

@@ -90,6 +90,8 @@ class Animator final : public Component {
   void Dispatch(const AnimationEvent& e, const AnimationClip& clip);
   int Parameter(std::string_view name, const char* op) const;
   std::string Describe() const;
+  /// The bindings of the clip the current state plays, or null when they are not made yet.
+  const void* CurrentCurves() const;
 
   // The controller the state below belongs to; `controller` may be reassigned at any time.
   std::shared_ptr<AnimatorController> active_;
@@ -102,8 +104,8 @@ class Animator final : public Component {
   std::vector<bool> warned_;           // per clip: missing targets were reported
   friend class AnimationSystem;
   AnimationSystem* system_ = nullptr;
-  int systemSlot_ = -1;  // index in the system's list while registered
-  int passSlot_ = -1;    // index in the system's pass under way
+  int systemSlot_ = -1;    // index in the system's list while registered
+  unsigned leftPass_ = 0;  // the number of the system's pass it left during, if it did
 };
 
 }  // namespace Engine

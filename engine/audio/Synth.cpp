@@ -6,8 +6,6 @@
 
 namespace Engine {
 
-const char* Synth::BuildStamp() { return __DATE__ " " __TIME__; }
-
 float Synth::MidiToFrequency(float midiNote) { return 440.0f * std::exp2((midiNote - 69.0f) / 12.0f); }
 
 std::vector<int16_t> Synth::Render(const SoundRecipe& recipe) {

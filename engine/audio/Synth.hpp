@@ -67,7 +67,8 @@ class Synth {
   /// Interleaved stereo samples, round(length * 44100) frames. Out-of-range sums are clamped.
   /// Works a block at a time: besides the result it needs only a few kilobytes.
   static std::vector<int16_t> Render(const SoundRecipe& recipe);
-  /// Changes with every build of the synthesiser, so sound cached by an older one is made again.
+  /// Changes whenever the synthesiser's sources do, so sound cached by another one is made
+  /// again (written by the build: cmake/BuildPaths.cmake).
   static const char* BuildStamp();
   /// Frequency in Hz of a MIDI note number (69 = A4 = 440 Hz).
   static float MidiToFrequency(float midiNote);

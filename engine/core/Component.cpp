@@ -27,8 +27,6 @@ void Component::SetEnabled(bool on) {
   if (!destroyed()) runtime().tree().OnEnabledChanged(*this);
 }
 
-bool Component::isActiveAndEnabled() const { return enabled_ && gameObject_->activeInHierarchy(); }
-
 RoutineId Component::StartCoroutine(Routine routine) {
   if (!gameObject_->activeInHierarchy()) {
     Log::Error("Coroutine couldn't be started because the game object '" + name() + "' is inactive!");

@@ -43,7 +43,9 @@ class Component : public Object {
   void SetEnabled(bool on);
   /// For the loader: sets the flag without lifecycle calls.
   void SetEnabledNoNotify(bool on) { enabled_ = on; }
-  bool isActiveAndEnabled() const;
+  /// Read from the component's own copy of its object's flag: passes over thousands of
+  /// components ask it, and the object is another trip to memory.
+  bool isActiveAndEnabled() const { return enabled_ && objectActive_; }
   /// Position in its scene's tree order (refreshed with the scene's phase lists).
   int treeIndex() const { return treeIndex_; }
 

@@ -91,18 +91,19 @@ class GameObject final : public Object {
   /// Sets activeInHierarchy and the copy each component keeps.
   void SetActiveInHierarchy(bool on);
 
+  // What every frame reads of a crowd's objects comes first, within one cache line.
   Runtime* runtime_;
   Scene* scene_ = nullptr;
-  std::string name_;
-  std::string tag_ = "Untagged";
-  int layer_ = 0;
+  GameObject* parent_ = nullptr;
+  Transform* transform_ = nullptr;  // components_[0]
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;  // set through SetActiveInHierarchy only
   bool isTemplate_ = false;
   bool destroying_ = false;
   bool detachLater_ = false;  // destroyed in a batch; leaves its parent's list at the batch's end
-  GameObject* parent_ = nullptr;
-  Transform* transform_ = nullptr;  // components_[0]
+  int layer_ = 0;
+  std::string name_;
+  std::string tag_ = "Untagged";
   std::vector<std::unique_ptr<Component>> components_;
   std::vector<std::unique_ptr<GameObject>> children_;
 };

@@ -7,12 +7,18 @@
 #include "engine/content/Registry.hpp"
 #include "engine/core/Cloner.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/core/Prefetch.hpp"
 #include "engine/core/SceneQuery.hpp"
 
 namespace Engine {
 
 namespace {
 Runtime* current = nullptr;
+}
+
+size_t detail::NextSystemSlot() {
+  static size_t next = 0;
+  return next++;
 }
 
 Runtime::Runtime(std::filesystem::path contentRoot)
@@ -33,6 +39,7 @@ Runtime::~Runtime() {
   UnloadScene(persistent_);
   routines_.Collect();
   tree_.FreeGraveyard();
+  systemsByType_.clear();
   systems_.clear();
   if (current == this) current = nullptr;
 }
@@ -87,7 +94,10 @@ void Runtime::RunPass(std::vector<Component*> Scene::Lists::*list, void (Compone
     // Held, not copied: a rebuild during the pass makes new lists, and what the pass adds
     // waits for the next one.
     const auto held = s->listsForPass();
-    for (Component* c : (*held).*list) {
+    const std::vector<Component*>& items = (*held).*list;
+    for (size_t i = 0; i < items.size(); ++i) {
+      PrefetchPass(items, i, 2 * 64);  // the flags below, and the fields an Update reads first
+      Component* c = items[i];
       // Flags held in the component itself: the object and the handle's block are each a
       // trip to memory that a pass over thousands of components cannot afford.
       assert(c->destroying_ || !c->destroyed());

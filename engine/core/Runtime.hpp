@@ -33,6 +33,16 @@ namespace Engine {
 class AssetDatabase;
 class Input;  // engine/platform/Input.hpp
 
+namespace detail {
+size_t NextSystemSlot();
+/// A small number of its own for each type GetSystem is asked for.
+template <class T>
+size_t SystemSlotOf() {
+  static const size_t slot = NextSystemSlot();
+  return slot;
+}
+}  // namespace detail
+
 /// A part of the engine that takes part in the frame loop. Added in the order they run.
 class System {
  public:
@@ -77,13 +87,25 @@ class Runtime {
   T& AddSystem(std::unique_ptr<T> s) {
     T& ref = *s;
     systems_.push_back(std::move(s));
+    systemsByType_.clear();  // a type looked up before may be found now
     return ref;
   }
+  /// The first system that is a T, or null. Queries and components ask every frame, so the
+  /// answer is kept per type: the cast over the systems runs once a type, not once a call.
   template <class T>
   T* GetSystem() const {
-    for (const auto& s : systems_)
-      if (auto* t = dynamic_cast<T*>(s.get())) return t;
-    return nullptr;
+    const size_t slot = detail::SystemSlotOf<T>();
+    if (slot >= systemsByType_.size()) systemsByType_.resize(slot + 1);
+    SystemLookup& found = systemsByType_[slot];
+    if (!found.known) {
+      found.known = true;
+      for (const auto& s : systems_)
+        if (auto* t = dynamic_cast<T*>(s.get())) {
+          found.system = t;
+          break;
+        }
+    }
+    return static_cast<T*>(found.system);
   }
 
   // ---- frame loop ----
@@ -95,6 +117,15 @@ class Runtime {
   // ---- scenes ----
   Scene& activeScene() { return *active_; }
   Scene& persistentScene() { return *persistent_; }
+  /// Both loaded scenes' trees as of now: equal stamps mean neither tree changed (nor was the
+  /// active scene replaced) in between, so a cache over every object still holds.
+  struct TreeStamp {
+    unsigned long long persistentVersion = 0;
+    int activeOrder = -1;
+    unsigned long long activeVersion = 0;
+    bool operator==(const TreeStamp&) const = default;
+  };
+  TreeStamp treeStamp() const { return {persistent_->version(), active_->order(), active_->version()}; }
   /// Loads a scene by name at the end of this frame, replacing the current one. Unknown names
   /// are reported to the log and change nothing.
   void LoadScene(std::string_view name);
@@ -192,7 +223,12 @@ class Runtime {
   std::unique_ptr<AssetDatabase> assets_;
   std::unique_ptr<FrameInput> input_;
   std::vector<std::unique_ptr<System>> systems_;
-  int sceneCounter_ = 1;  // before the scenes: their constructors draw from it
+  struct SystemLookup {
+    bool known = false;
+    void* system = nullptr;  // a T*, for the type of its slot
+  };
+  mutable std::vector<SystemLookup> systemsByType_;  // by detail::SystemSlotOf
+  int sceneCounter_ = 1;                             // before the scenes: their constructors draw from it
   std::unique_ptr<Scene> persistent_;
   std::unique_ptr<Scene> active_;
   std::string pendingScene_;

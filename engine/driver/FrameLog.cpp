@@ -72,8 +72,9 @@ void FrameBegins(std::string_view scene) {
     const double total = std::chrono::duration<double, std::milli>(now - log.last).count();
     const RenderSystem::FrameTimes& d = log.drawn;
     const double gameCpu = threadCpu - log.threadCpu - d.displayCpuSeconds;
-    std::fprintf(log.file, "%.3f %.3f %.3f %.3f %.3f %.3f %s\n", total, Ms(d.drawSeconds), Ms(d.flushSeconds),
-                 Ms(d.presentSeconds), Ms(gameCpu), Ms(processCpu - log.processCpu), log.scene.c_str());
+    std::fprintf(log.file, "%.3f %.3f %.3f %.3f %.3f %.3f %.3f %s\n", total, Ms(d.drawSeconds),
+                 Ms(d.flushSeconds), Ms(d.presentSeconds), Ms(gameCpu), Ms(d.displayCpuSeconds),
+                 Ms(processCpu - log.processCpu), log.scene.c_str());
     if (++log.unflushed >= kFlushEvery) {
       std::fflush(log.file);
       log.unflushed = 0;

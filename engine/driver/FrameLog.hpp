@@ -3,12 +3,13 @@
 // run appends a line to that file (flushed every second or so, so a run that is stopped from
 // outside keeps what it measured):
 //
-//   <total> <draw> <flush> <present> <game cpu> <all cpu> <active scene>
+//   <total> <draw> <flush> <present> <game cpu> <display cpu> <all cpu> <active scene>
 //
 // all in milliseconds: total since the previous frame began; draw, the game handing its draws to
 // SDL; flush, SDL working through them (OpenGL: the driver taking them in; software: rasterising
 // them); present, the swap to the display and the wait for it; game cpu, this thread's CPU over
-// the frame less what it spent in flush and present; all cpu, every thread of the process over
+// the frame less what it spent in flush and present; display cpu, what it spent there; all cpu,
+// every thread of the process over
 // the frame (a software GL driver rasterises on threads of its own). total less flush and present
 // is the wall time of the game's own work.
 //

@@ -62,6 +62,7 @@ class Collider2D : public Component {
     int proxy = -1;  // in the query tree of world `proxyKey`; -1 when none
     int proxyKey = -1;
     std::array<Vector2, 4> worldCorners{};  // as in that tree, running round the box
+    Vector2 fatLower{}, fatUpper{};         // the roomy box it has there, kept so a move need not read it
   };
   Link link_;
   Vector2 offset_{};

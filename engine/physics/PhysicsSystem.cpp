@@ -3,11 +3,14 @@
 #include <box2d/box2d.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <tuple>
 
 #include "engine/core/GameObject.hpp"
+#include "engine/core/Prefetch.hpp"
 #include "engine/core/Scene.hpp"
+#include "engine/physics/BoxCollider2D.hpp"
 #include "engine/physics/Collider2D.hpp"
 #include "engine/physics/Rigidbody2D.hpp"
 #include "engine/platform/Log.hpp"
@@ -172,6 +175,8 @@ void PhysicsSystem::Register(Rigidbody2D& rb) {
   l.system = this;
   l.slot = static_cast<int>(bodies_.size());
   bodies_.push_back(&rb);
+  if (rb.pendingForce_.x != 0.0f || rb.pendingForce_.y != 0.0f || rb.pendingTorque_ != 0.0f)
+    forcesPending_ = true;
   MarkDirty(rb);
 }
 
@@ -232,8 +237,14 @@ void PhysicsSystem::BuildBody(Rigidbody2D& rb) {
   l.lastPosition = FromB2(pose.position);
   l.lastAngle = pose.angle;
   rb.ApplySettings();
+  // A body that cannot move by itself goes to sleep at once: awake, Box2D would solve it as an
+  // island of its own every step until it dozed off half a second later, which for a wave of
+  // new creatures costs more than all the rest of the frame. A velocity (just below) or a
+  // dynamic body's touch wakes it.
+  if (rb.bodyType_ != RigidbodyType2D::Dynamic) l.body->SetAwake(false);
   l.body->SetLinearVelocity(ToB2(rb.velocity_));
   l.body->SetAngularVelocity(rb.angularVelocity_ * kDeg2Rad);
+  Reclassify(rb);
   // Its colliders (here and below) may stand alone or hang on another body until now.
   for (Collider2D* c : rb.gameObject().GetComponentsInChildren<Collider2D>()) MarkDirty(*c);
 }
@@ -254,6 +265,7 @@ void PhysicsSystem::DestroyBody(Rigidbody2D& rb) {
   rb.angularVelocity_ = l.body->GetAngularVelocity() * kRad2Deg;
   l.body->GetWorld()->DestroyBody(l.body);
   l.body = nullptr;
+  Reclassify(rb);
   l.worldKey = -1;
 }
 
@@ -374,13 +386,32 @@ void PhysicsSystem::SyncBody(Rigidbody2D& rb, bool checkScenes) {
     BuildBody(rb);  // moved to another scene (DontDestroyOnLoad): rebuilt in that scene's world
     return;
   }
+  // A body that nothing can hit and that cannot move itself only takes note of its pose, which
+  // touches nothing of Box2D: that waits for the collider on its object, whose pass reads the
+  // same transform, so a crowd's transforms are fetched from memory once a sync, not twice.
+  if (l.body && l.motion == Rigidbody2D::Link::Motion::None && !l.colliders.empty())
+    if (const WorldSlot* w = FindSlot(l.worldKey); w && w->dynamicBodies == 0) {
+      l.deferred = true;
+      deferredBodies_.push_back(&rb);
+      ++deferredLeft_;
+      return;
+    }
+  SyncPose(rb);
+}
+
+void PhysicsSystem::SyncPose(Rigidbody2D& rb) {
+  Rigidbody2D::Link& l = rb.link_;
+  if (l.deferred) {
+    l.deferred = false;
+    --deferredLeft_;
+  }
   unsigned long long v = rb.transform().version();
   if (v == l.seenVersion) return;
   l.seenVersion = v;
   if (!l.body) return BuildBody(rb);
   PhysicsPose pose;
   if (!PoseFor(rb, rb.transform(), pose, l.warned)) return;
-  l.poseStale = !ShouldMoveInWorld(*l.body);
+  l.poseStale = !ShouldMoveInWorld(l.worldKey, l.motion != Rigidbody2D::Link::Motion::None);
   if (!l.poseStale) {
     l.body->SetTransform(pose.position, pose.angle);
     if (l.body->GetType() == b2_dynamicBody) l.body->SetAwake(true);
@@ -392,6 +423,8 @@ void PhysicsSystem::SyncBody(Rigidbody2D& rb, bool checkScenes) {
 
 void PhysicsSystem::SyncCollider(Collider2D& c, bool checkScenes) {
   Collider2D::Link& l = c.link_;
+  if (l.rigidbody && l.rigidbody->link_.deferred && &l.rigidbody->gameObject() == &c.gameObject())
+    SyncPose(*l.rigidbody);
   if (checkScenes && l.ownBody && l.worldKey != SceneKey(c.gameObject())) {
     ReleaseShape(c);
     MarkDirty(c);
@@ -407,16 +440,35 @@ void PhysicsSystem::SyncCollider(Collider2D& c, bool checkScenes) {
   if (l.ownBody) {
     PhysicsPose pose;
     if (!PoseFor(c, c.transform(), pose, l.warned)) return;
-    if (ShouldMoveInWorld(*l.ownBody)) l.ownBody->SetTransform(pose.position, pose.angle);
+    if (ShouldMoveInWorld(l.worldKey, false)) l.ownBody->SetTransform(pose.position, pose.angle);
   }
   RebuildShape(c);
 }
 
 void PhysicsSystem::SyncAll(bool checkScenes) {
   syncedClock_ = TickClock();
+  if (checkScenes) scenesChecked_ = runtime_.treeStamp();
   CountDynamicBodies();
-  for (size_t i = 0; i < bodies_.size(); ++i) SyncBody(*bodies_[i], checkScenes);
-  for (size_t i = 0; i < colliders_.size(); ++i) SyncCollider(*colliders_[i], checkScenes);
+  deferredBodies_.clear();
+  for (size_t i = 0; i < bodies_.size(); ++i) {
+    // The body itself; its object too where its scene is checked.
+    constexpr size_t kAhead = 8;
+    if (i + kAhead < bodies_.size()) {
+      PrefetchBytes(bodies_[i + kAhead], sizeof(Rigidbody2D));
+      if (checkScenes && i + kAhead / 2 < bodies_.size()) Prefetch(&bodies_[i + kAhead / 2]->gameObject());
+    }
+    SyncBody(*bodies_[i], checkScenes);
+  }
+  for (size_t i = 0; i < colliders_.size(); ++i) {
+    PrefetchPass(colliders_, i, sizeof(BoxCollider2D));  // the kind a crowd has
+    if (i + 4 < colliders_.size())
+      if (const Rigidbody2D* rb = colliders_[i + 4]->link_.rigidbody) PrefetchBytes(rb, sizeof(Rigidbody2D));
+    SyncCollider(*colliders_[i], checkScenes);
+  }
+  // Those whose collider sits elsewhere, or was not reached.
+  for (size_t i = 0; deferredLeft_ > 0 && i < deferredBodies_.size(); ++i)
+    if (deferredBodies_[i]->link_.deferred) SyncPose(*deferredBodies_[i]);
+  deferredBodies_.clear();
   ProcessDirty();
   for (WorldSlot& w : worlds_)
     if (w.stalePoses && w.dynamicBodies > 0) PushStalePoses(w);
@@ -425,23 +477,57 @@ void PhysicsSystem::SyncAll(bool checkScenes) {
 // ---- the query tree --------------------------------------------------------------------------
 
 void PhysicsSystem::CountDynamicBodies() {
-  for (WorldSlot& w : worlds_) w.dynamicBodies = 0;
-  for (Rigidbody2D* rb : bodies_)
-    if (rb->link_.body && rb->link_.body->GetType() == b2_dynamicBody)
-      if (WorldSlot* w = FindSlot(rb->link_.worldKey)) ++w->dynamicBodies;
+#ifndef NDEBUG
+  CheckCounts();
+#endif
+  for (WorldSlot& w : worlds_) w.dynamicBodies = w.dynamicNow;
 }
 
-bool PhysicsSystem::ShouldMoveInWorld(b2Body& body) {
-  if (body.GetType() == b2_dynamicBody || body.GetLinearVelocity().LengthSquared() > 0.0f ||
-      body.GetAngularVelocity() != 0.0f)
-    return true;
-  for (WorldSlot& w : worlds_) {
-    if (w.world.get() != body.GetWorld()) continue;
-    if (w.dynamicBodies > 0) return true;
-    w.stalePoses = true;  // nothing there to collide with it: left until something is
-    return false;
+void PhysicsSystem::Reclassify(Rigidbody2D& rb) {
+  using Motion = Rigidbody2D::Link::Motion;
+  Rigidbody2D::Link& l = rb.link_;
+  Motion now = Motion::None;
+  if (const b2Body* b = l.body) {
+    if (b->GetType() == b2_dynamicBody)
+      now = Motion::Dynamic;
+    else if (b->GetLinearVelocity().LengthSquared() > 0.0f || b->GetAngularVelocity() != 0.0f)
+      now = Motion::Moving;
   }
-  return true;
+  if (now == l.motion) return;
+  if (WorldSlot* w = FindSlot(l.worldKey)) {
+    w->dynamicNow += (now == Motion::Dynamic) - (l.motion == Motion::Dynamic);
+    w->movingNow += (now == Motion::Moving) - (l.motion == Motion::Moving);
+  }
+  l.motion = now;
+}
+
+void PhysicsSystem::CheckCounts() const {
+  for (const WorldSlot& w : worlds_) {
+    int dynamic = 0, moving = 0;
+    for (const Rigidbody2D* rb : bodies_) {
+      const b2Body* b = rb->link_.body;
+      if (!b || rb->link_.worldKey != w.sceneOrder) continue;
+      if (b->GetType() == b2_dynamicBody)
+        ++dynamic;
+      else if (b->GetLinearVelocity().LengthSquared() > 0.0f || b->GetAngularVelocity() != 0.0f)
+        ++moving;
+    }
+    assert(dynamic == w.dynamicNow && moving == w.movingNow);
+    (void)dynamic;
+    (void)moving;
+  }
+}
+
+bool PhysicsSystem::AllQuiet() const {
+  return std::all_of(worlds_.begin(), worlds_.end(), [](const WorldSlot& w) { return w.Quiet(); });
+}
+
+bool PhysicsSystem::ShouldMoveInWorld(int worldKey, bool movesItself) {
+  if (movesItself) return true;
+  WorldSlot* w = FindSlot(worldKey);
+  if (!w || w->dynamicBodies > 0) return true;
+  w->stalePoses = true;  // nothing there to collide with it: left until something is
+  return false;
 }
 
 void PhysicsSystem::PushStalePoses(WorldSlot& slot) {
@@ -481,6 +567,7 @@ void PhysicsSystem::BodyTypeChanged(Rigidbody2D& rb) {
     l.body->SetTransform(pose.position, pose.angle);
     l.poseStale = false;
   }
+  Reclassify(rb);
   CountDynamicBodies();
   UpdateProxies(rb);
 }
@@ -495,8 +582,9 @@ void PhysicsSystem::RemoveProxy(Collider2D& c) {
 
 void PhysicsSystem::UpdateProxy(Collider2D& c) {
   Collider2D::Link& l = c.link_;
-  WorldSlot* slot =
-      l.fixture && l.fixture->GetBody()->GetType() != b2_dynamicBody ? FindSlot(l.worldKey) : nullptr;
+  // The type as counted, so that the Box2D body and fixture stay out of memory's way.
+  const bool onDynamic = l.rigidbody && l.rigidbody->link_.motion == Rigidbody2D::Link::Motion::Dynamic;
+  WorldSlot* slot = l.fixture && !onDynamic ? FindSlot(l.worldKey) : nullptr;
   if (!slot) return RemoveProxy(c);
   std::array<Vector2, 4> corners = c.LocalCorners();
   const Matrix2D& toWorld = c.transform().localToWorld();
@@ -508,7 +596,9 @@ void PhysicsSystem::UpdateProxy(Collider2D& c) {
   }
   if (l.proxy >= 0 && l.proxyKey != l.worldKey) RemoveProxy(c);
   l.worldCorners = corners;
-  if (l.proxy >= 0 && slot->tree->GetFatAABB(l.proxy).Contains(box)) return;
+  if (l.proxy >= 0 && l.fatLower.x <= box.lowerBound.x && l.fatLower.y <= box.lowerBound.y &&
+      box.upperBound.x <= l.fatUpper.x && box.upperBound.y <= l.fatUpper.y)
+    return;
   // A roomy box, so a walking creature goes back into the tree every few frames, not each one.
   const b2Vec2 margin{kTreeMargin, kTreeMargin};
   box.lowerBound -= margin;
@@ -516,6 +606,9 @@ void PhysicsSystem::UpdateProxy(Collider2D& c) {
   if (l.proxy >= 0) slot->tree->DestroyProxy(l.proxy);
   l.proxy = slot->tree->CreateProxy(box, &c);
   l.proxyKey = l.worldKey;
+  const b2AABB& fat = slot->tree->GetFatAABB(l.proxy);  // the tree widens it a little more
+  l.fatLower = FromB2(fat.lowerBound);
+  l.fatUpper = FromB2(fat.upperBound);
 }
 
 void PhysicsSystem::SyncTransforms() {
@@ -531,6 +624,10 @@ void PhysicsSystem::SyncTransforms() {
 // ---- stepping --------------------------------------------------------------------------------
 
 void PhysicsSystem::ApplyForces() {
+  // Only a body that moves itself can have a stale pose to leave from, and only a force given
+  // since the last step is waiting: with neither, no body has anything to do here.
+  if (!forcesPending_ && AllQuiet()) return;
+  forcesPending_ = false;
   for (Rigidbody2D* rb : bodies_) {
     b2Body* b = rb->link_.body;
     // One that is about to move by its own velocity starts from where its object is.
@@ -548,6 +645,7 @@ void PhysicsSystem::ApplyForces() {
 }
 
 void PhysicsSystem::WriteBack() {
+  if (AllQuiet()) return;  // nothing moved by itself
   for (Rigidbody2D* rb : bodies_) {
     Rigidbody2D::Link& l = rb->link_;
     b2Body* b = l.body;
@@ -578,13 +676,39 @@ void PhysicsSystem::DropStaleWorlds() {
   });
 }
 
+bool PhysicsSystem::InSync() {
+  // Not a transform moved since the last sync (the probe's own tick aside), no tree changed
+  // since scenes were last checked, and no world waits for its poses: a walk would find nothing.
+  if (runtime_.treeStamp() != scenesChecked_) return false;
+  for (const WorldSlot& w : worlds_)
+    if (w.stalePoses && w.dynamicNow > 0) return false;
+  const unsigned long long now = TickClock();
+  if (now != syncedClock_ + 1) return false;
+  syncedClock_ = now;
+  return true;
+}
+
 void PhysicsSystem::OnPhysicsStep(float dt) {
   ProcessDirty();
-  SyncAll(true);
+  if (InSync())
+    CountDynamicBodies();
+  else
+    SyncAll(true);
   DropStaleWorlds();
   if (!(dt > 0.0f)) return;
   ApplyForces();
-  for (auto& w : worlds_) w.world->Step(dt, kVelocityIterations, kPositionIterations);
+  for (auto& w : worlds_) {
+    if (!w.Quiet()) {
+      w.world->Step(dt, kVelocityIterations, kPositionIterations);
+      continue;
+    }
+    // Nothing there can move or touch: a full step would only walk every body three times.
+    // A step of no time still pairs the shapes added since, so Box2D's list of moved shapes
+    // (which every removal searches) stays short. There are no forces to clear.
+    w.world->SetAutoClearForces(false);
+    w.world->Step(0.0f, kVelocityIterations, kPositionIterations);
+    w.world->SetAutoClearForces(true);
+  }
   WriteBack();
 }
 
@@ -607,6 +731,7 @@ void PhysicsSystem::OnSceneUnloading(Scene& scene) {
     }
     l.colliders.clear();
     l.body = nullptr;
+    l.motion = Rigidbody2D::Link::Motion::None;  // its world's counts go with the world
     l.worldKey = -1;
     l.seenVersion = 0;
   }

@@ -74,8 +74,13 @@ class PhysicsSystem final : public System {
     int sceneOrder;
     std::unique_ptr<b2World> world;
     std::unique_ptr<b2DynamicTree> tree;  // shapes of bodies that are not dynamic
-    int dynamicBodies = 0;                // counted at each sync
-    bool stalePoses = false;              // bodies not dynamic were left where they were
+    // Kept up to date as bodies come, go, change type or get a velocity, so that nothing walks
+    // every body to learn them; a world with neither moves nothing when stepped.
+    int dynamicNow = 0;       // dynamic bodies
+    int movingNow = 0;        // kinematic bodies with a velocity
+    int dynamicBodies = 0;    // dynamicNow as a sync began: what that sync goes by
+    bool stalePoses = false;  // bodies not dynamic were left where they were
+    bool Quiet() const { return dynamicNow == 0 && movingNow == 0; }
   };
 
   // Called by the components (OnEnable, OnDisable, setters).
@@ -91,6 +96,10 @@ class PhysicsSystem final : public System {
   void ProcessDirty();
   void SyncAll(bool checkScenes);
   void SyncBody(Rigidbody2D& rb, bool checkScenes);
+  /// Brings the world up to date with the body's transform, if it moved.
+  void SyncPose(Rigidbody2D& rb);
+  /// Whether nothing has changed since the last sync that a sync would have to see.
+  bool InSync();
   void SyncCollider(Collider2D& c, bool checkScenes);
   void BuildBody(Rigidbody2D& rb);
   void DestroyBody(Rigidbody2D& rb);
@@ -106,8 +115,13 @@ class PhysicsSystem final : public System {
   void UpdateProxies(Rigidbody2D& rb);
   WorldSlot* FindSlot(int sceneOrder);
   /// False (the world's poses then stale) for a body that nothing in its world can collide with.
-  bool ShouldMoveInWorld(b2Body& body);
+  /// `movesItself`: dynamic, or kinematic with a velocity.
+  bool ShouldMoveInWorld(int worldKey, bool movesItself);
   void CountDynamicBodies();
+  /// Files the body under its world's counts again after its type or velocity changed.
+  void Reclassify(Rigidbody2D& rb);
+  void CheckCounts() const;
+  bool AllQuiet() const;
   void PushStalePoses(WorldSlot& slot);
   void ApplyForces();
   void WriteBack();
@@ -123,12 +137,16 @@ class PhysicsSystem final : public System {
   std::vector<Collider2D*> colliders_;  // registered colliders
   std::vector<Rigidbody2D*> dirtyBodies_;
   std::vector<Collider2D*> dirtyColliders_;
+  bool forcesPending_ = false;  // some registered body was given a force or torque since the last step
   // Every transform change bumps one shared version clock. Bumping a private transform and
   // reading it back tells whether anything else moved since the last sync, so a query in a
   // frame where nothing moved skips the walk over every collider.
   std::unique_ptr<GameObject> clockProbe_;
   unsigned long long syncedClock_ = 0;
-  std::vector<Collider2D*> found_;  // scratch for point queries
+  Runtime::TreeStamp scenesChecked_;          // the trees when a sync last checked every body's scene
+  std::vector<Rigidbody2D*> deferredBodies_;  // during a sync: bodies whose pose waits for a collider
+  size_t deferredLeft_ = 0;                   // how many of them still wait
+  std::vector<Collider2D*> found_;            // scratch for point queries
 };
 
 }  // namespace Engine

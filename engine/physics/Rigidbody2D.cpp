@@ -107,6 +107,7 @@ void Rigidbody2D::SetVelocity(Vector2 v) {
   }
   velocity_ = v;
   if (link_.body) link_.body->SetLinearVelocity({v.x, v.y});
+  if (link_.system) link_.system->Reclassify(*this);
 }
 
 float Rigidbody2D::angularVelocity() const {
@@ -120,6 +121,7 @@ void Rigidbody2D::SetAngularVelocity(float degreesPerSecond) {
   }
   angularVelocity_ = degreesPerSecond;
   if (link_.body) link_.body->SetAngularVelocity(degreesPerSecond * kDeg2Rad);
+  if (link_.system) link_.system->Reclassify(*this);
 }
 
 void Rigidbody2D::AddForce(Vector2 force) {
@@ -129,6 +131,7 @@ void Rigidbody2D::AddForce(Vector2 force) {
     return;
   }
   pendingForce_ += force;
+  if (link_.system) link_.system->forcesPending_ = true;
 }
 
 void Rigidbody2D::AddTorque(float torque) {
@@ -138,6 +141,7 @@ void Rigidbody2D::AddTorque(float torque) {
     return;
   }
   pendingTorque_ += torque;
+  if (link_.system) link_.system->forcesPending_ = true;
 }
 
 void Rigidbody2D::ApplySettings() {

@@ -79,6 +79,9 @@ class Rigidbody2D : public Component {
     bool warned = false;
     int dirtySlot = -1;      // index in the system's dirty list while dirty
     bool poseStale = false;  // the world body is not at lastPosition/lastAngle yet
+    // How the body is counted in its world (worldKey): by what it does, read off the Box2D body.
+    enum class Motion : unsigned char { None, Dynamic, Moving } motion = Motion::None;
+    bool deferred = false;  // during a sync: its pose is taken with its collider's
   };
   Link link_;
   RigidbodyType2D bodyType_ = RigidbodyType2D::Dynamic;

@@ -133,16 +133,16 @@ std::vector<std::string> Lines(const fs::path& file) {
   return lines;
 }
 
-/// Checks a frame log line: six figures in milliseconds, then the scene; flush and present are
+/// Checks a frame log line: seven figures in milliseconds, then the scene; flush and present are
 /// parts of the whole frame.
 void ExpectFrameLine(const std::string& line, const std::string& scene) {
   std::istringstream in(line);
-  double total = -1, draw = -1, flush = -1, present = -1, gameCpu = -1, allCpu = -1;
+  double total = -1, draw = -1, flush = -1, present = -1, gameCpu = -1, displayCpu = -1, allCpu = -1;
   std::string got;
-  in >> total >> draw >> flush >> present >> gameCpu >> allCpu >> got;
+  in >> total >> draw >> flush >> present >> gameCpu >> displayCpu >> allCpu >> got;
   ASSERT_FALSE(in.fail()) << line;
   EXPECT_EQ(got, scene) << line;
-  for (double part : {draw, flush, present, gameCpu, allCpu}) EXPECT_GE(part, 0.0) << line;
+  for (double part : {draw, flush, present, gameCpu, displayCpu, allCpu}) EXPECT_GE(part, 0.0) << line;
   EXPECT_LE(draw + flush + present, total + 0.01) << line;
 }
 

@@ -344,7 +344,10 @@
         releaseLock = resolve;
         page.storeState = 'owner';
         tell({ type: 'owner', id: tabId });
-        if (window.swatfallScreens && swatfallScreens.current() === 'problem') swatfallScreens.show('loading');
+        // Only the offer to play here gives way: a download that failed meanwhile stays said.
+        if (window.swatfallScreens && swatfallScreens.current() === 'problem' &&
+            document.getElementById('problem').dataset.kind === 'elsewhere')
+          swatfallScreens.show('loading');
         readStore(function () {
           // Asked to hand over before its game began, this tab stays stopped.
           if (started || page.storeState !== 'owner') return;
@@ -406,8 +409,10 @@
       });
   }
 
-  Module.preRun = Module.preRun || [];
-  Module.preRun.push(function () {
+  // At the script's start, not before main: the store is read while the wasm still compiles
+  // (the loader runs this script before that ends), and main waits for it.
+  Module.preInit = Module.preInit || [];
+  Module.preInit.push(function () {
     FS.mkdir(STORE_ROOT);
     FS.mount(IDBFS, {}, STORE_ROOT);
     addRunDependency('swatfall-store');

@@ -14,8 +14,17 @@ self.addEventListener('install', (event) => {
   event.waitUntil(
     caches.open(CACHE).then((cache) =>
       // Content-hashed names come from the HTTP cache when the page just fetched them; the rest
-      // are checked with the server.
-      cache.addAll(BUILD.files.map((name) => new Request(name, { cache: /\.[0-9a-f]{10,}\./.test(name) ? 'default' : 'no-cache' }))),
+      // are checked with the server. The page is asked for by the address it was opened at, which
+      // the HTTP cache holds, so the check costs a "not modified" instead of the page again.
+      Promise.all(
+        BUILD.files.map((name) => {
+          const url = name === PAGE ? './' : name;
+          return fetch(new Request(url, { cache: /\.[0-9a-f]{10,}\./.test(name) ? 'default' : 'no-cache' })).then((response) => {
+            if (!response.ok) throw new Error(`${name}: ${response.status}`);
+            return cache.put(name, response);
+          });
+        }),
+      ),
     ),
   );
 });

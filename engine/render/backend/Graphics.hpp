@@ -12,6 +12,10 @@
 //   top-left corner.
 // - A Color multiplies the texture's rgb and alpha; blending is straight alpha ("over").
 // - Sizes may be negative: a negative width flips the image horizontally, as flipX does.
+//
+// Cost: a window's renderer batches its draws (SDL hands them to the driver at the present), and
+// an unturned copy whose shown pixels are all opaque, under an opaque tint, is a plain copy
+// rather than a blend: the same picture for far less work per pixel.
 #include <SDL.h>
 
 #include <filesystem>

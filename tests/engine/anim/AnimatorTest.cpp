@@ -39,6 +39,10 @@ class AnimTestRecorder : public Component {
     calls.push_back(what + "@" + std::to_string(time().frameCount()));
     all.push_back(name() + ":" + what);
   }
+  /// An animator that DisableVictim and EnableVictim switch off and on.
+  static inline Animator* victim = nullptr;
+  void DisableVictim() { victim->SetEnabled(false); }
+  void EnableVictim() { victim->SetEnabled(true); }
   void SetActiveFalse() {
     calls.push_back("SetActiveFalse@" + std::to_string(time().frameCount()));
     gameObject().SetActive(false);
@@ -63,6 +67,8 @@ ENGINE_REGISTER(AnimTestRecorder) {
   type.Field("sprite", &AnimTestRecorder::sprite);
   type.Method("Record", &AnimTestRecorder::Record);
   type.Method("SetActiveFalse", &AnimTestRecorder::SetActiveFalse);
+  type.Method("DisableVictim", &AnimTestRecorder::DisableVictim);
+  type.Method("EnableVictim", &AnimTestRecorder::EnableVictim);
 }
 ENGINE_REGISTER(AnimTestDriver) {}
 
@@ -333,6 +339,30 @@ TEST_F(AnimatorTest, AnimatorsRunInTreeOrderAndLeaveTheSystemWhenOff) {
   a.transform().SetAsFirstSibling();  // created last, but first in the tree
   Step();
   EXPECT_EQ(AnimTestRecorder::all, (std::vector<std::string>{"A:start", "B:start"}));
+
+  // Reordered later, with nobody joining or leaving, they follow the tree from that frame on.
+  a.Play("Pulse");
+  b.Play("Pulse");
+  Step();
+  b.transform().SetAsFirstSibling();
+  AnimTestRecorder::all.clear();
+  Step(2);
+  EXPECT_EQ(AnimTestRecorder::all, (std::vector<std::string>{"B:tick", "A:tick"}));
+
+  // One switched off by an event earlier in the pass sits the rest of it out, even when it is
+  // switched on again before its turn; it plays on from the next frame.
+  a.keepStateOnDisable = true;
+  a.Play("Pulse");
+  b.Play("Pulse");
+  Animator& c = Make("handoff", "C");
+  c.transform().SetAsFirstSibling();
+  AnimTestRecorder::victim = &a;
+  AnimTestRecorder::all.clear();
+  Step();  // C hands off in its first advance; B ticks, A's tick waits
+  EXPECT_EQ(AnimTestRecorder::all, (std::vector<std::string>{"B:tick"}));
+  Step();
+  EXPECT_EQ(AnimTestRecorder::all, (std::vector<std::string>{"B:tick", "A:tick"}));
+  rt.DestroyImmediate(&c.gameObject());
 
   auto* system = rt.GetSystem<AnimationSystem>();
   ASSERT_NE(system, nullptr) << "the first animator adds the system";

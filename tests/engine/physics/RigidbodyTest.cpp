@@ -1,5 +1,6 @@
 // Rigid bodies: gravity, forces and torque over one step, kinematic bodies, switching types,
 // and which body a collider's shape belongs to.
+#include <box2d/box2d.h>
 #include <gtest/gtest.h>
 
 #include "PhysicsTestSupport.hpp"
@@ -121,6 +122,40 @@ TEST_F(RigidbodyTest, KinematicAndStaticBodiesFollowTheirTransforms) {
   EXPECT_NEAR(kin.transform().position().x, 6.0f, 1e-3f);
 }
 
+// A crowd of kinematic creatures costs the world nothing while none of them can move itself:
+// they sleep from the start, and wake when given a velocity or when a dynamic body needs them.
+TEST_F(RigidbodyTest, BodiesThatCannotMoveThemselvesSleepUntilSomethingNeedsThem) {
+  auto awake = [&](GameObject& go) {
+    for (b2Body* b = physics.WorldOf(rt.activeScene())->GetBodyList(); b; b = b->GetNext())
+      if (reinterpret_cast<Rigidbody2D*>(b->GetUserData().pointer) == go.GetComponent<Rigidbody2D>())
+        return b->IsAwake();
+    ADD_FAILURE() << go.name() << " has no body";
+    return false;
+  };
+  GameObject& still = Box("Still", {0, 0});
+  Body(still, RigidbodyType2D::Kinematic);
+  GameObject& walker = Box("Walker", {5, 0});
+  Rigidbody2D& walking = Body(walker, RigidbodyType2D::Kinematic);
+  rt.Frame(kStep);
+  EXPECT_FALSE(awake(still));
+  EXPECT_FALSE(awake(walker));
+
+  walking.SetVelocity({1, 0});
+  rt.Run(50, kStep);
+  EXPECT_TRUE(awake(walker));
+  EXPECT_NEAR(walker.transform().position().x, 6.0f, 1e-3f);
+  walking.SetVelocity({0, 0});
+  rt.Run(10, kStep);
+  EXPECT_NEAR(walker.transform().position().x, 6.0f, 1e-3f) << "stopped where it was";
+
+  // A crate dropped on the sleeping one lands on it.
+  still.GetComponent<BoxCollider2D>()->SetSize({4, 1});
+  GameObject& crate = Box("Crate", {0, 3});
+  Body(crate, RigidbodyType2D::Dynamic);
+  rt.Run(120, kStep);
+  EXPECT_NEAR(crate.transform().position().y, 1.0f, 0.03f);
+}
+
 TEST_F(RigidbodyTest, ADynamicBodyCarriesTheCollidersOfItsChildren) {
   GameObject& parent = rt.CreateObject("Parent");
   Rigidbody2D& rb = Body(parent, RigidbodyType2D::Dynamic);
@@ -220,6 +255,38 @@ TEST_F(RigidbodyTest, ShapesMovedWhileNothingCouldHitThemAreWhereTheirObjectsAre
   rt.Run(120, kStep);
   EXPECT_NEAR(star.transform().position().x, -5.0f, 0.03f);
   EXPECT_NEAR(star.transform().position().y, -5.0f, 0.03f) << "rests on the floor";
+}
+
+// The same for a body whose shape hangs on a child, and for one kept across loads while
+// nothing at all moved: each is found in its place and its world at the next step.
+TEST_F(RigidbodyTest, BodiesThatWaitedWhileNothingCouldHitThemAreInPlaceWhenSomethingCan) {
+  GameObject& cart = rt.CreateObject("Cart");
+  Body(cart, RigidbodyType2D::Kinematic);
+  GameObject& deck = Box("Deck", {0, 0}, &cart);
+  deck.GetComponent<BoxCollider2D>()->SetSize({20, 1});
+  GameObject& keeper = Box("Keeper", {0, 40});
+  Body(keeper, RigidbodyType2D::Static);
+  rt.Run(5, kStep);
+  cart.transform().SetPosition({0, -2, 0});
+  rt.Run(5, kStep);
+  rt.DontDestroyOnLoad(keeper);
+  EXPECT_EQ(At({0, 40}), &keeper) << "a tap in between";
+  rt.Frame(kStep);
+  ASSERT_NE(physics.WorldOf(rt.persistentScene()), nullptr);
+  EXPECT_EQ(physics.WorldOf(rt.persistentScene())->GetBodyCount(), 1);
+
+  // Moved off the numbers while it waited, it is reported as any other body is.
+  LogCapture log;
+  cart.transform().SetPosition({std::nanf(""), 0, 0});
+  rt.Frame(kStep);
+  EXPECT_TRUE(
+      log.Contains(LogLevel::Warning, "Rigidbody2D on \"Cart\": its position or rotation is not a number"));
+  cart.transform().SetPosition({0, -2, 0});
+
+  GameObject& crate = Box("Crate", {0, 0});
+  Body(crate, RigidbodyType2D::Dynamic);
+  rt.Run(120, kStep);
+  EXPECT_NEAR(crate.transform().position().y, -1.0f, 0.03f) << "lands on the deck where it is now";
 }
 
 TEST_F(RigidbodyTest, BadSettingsAreReportedAndReplaced) {
