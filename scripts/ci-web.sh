@@ -24,7 +24,8 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get "${apt_opts[@]}" install -y --no-install-recommends "${missing[@]}"
 fi
 
-node --test web/serve.test.js
+# Bounded: a server that stalls on a file open (a FIFO) keeps its process from ending.
+timeout 300 node --test web/serve.test.js
 source scripts/ccache-env.sh
 bash scripts/web.sh --build-only
 ccache_report "web build"

@@ -12,6 +12,8 @@ const test = require('node:test');
 const zlib = require('node:zlib');
 const { serve } = require('./serve');
 
+// A server that stalls fails its test instead of holding the run.
+const BOUNDED = { timeout: 20000 };
 const PAGE = '<!doctype html><title>Swatfall</title>'.repeat(50);
 const WASM = Buffer.alloc(300000, 7);
 
@@ -53,7 +55,7 @@ async function withServer(fn) {
   }
 }
 
-test('page files: type, compression, validators and cache rules', () =>
+test('page files: type, compression, validators and cache rules', BOUNDED, () =>
   withServer(async (port) => {
     const cases = [
       { accept: 'gzip, deflate, br', encoding: 'br', decode: zlib.brotliDecompressSync },
@@ -90,7 +92,7 @@ test('page files: type, compression, validators and cache rules', () =>
     assert.strictEqual(head.body.length, 0);
   }));
 
-test('other methods get 405 with Allow; nothing but page files is served', () =>
+test('other methods get 405 with Allow; nothing but page files is served', BOUNDED, () =>
   withServer(async (port, folder) => {
     for (const method of ['POST', 'PUT', 'DELETE', 'OPTIONS']) {
       const res = await request(port, { method });
@@ -103,7 +105,7 @@ test('other methods get 405 with Allow; nothing but page files is served', () =>
       assert.strictEqual((await request(port, { url })).status, 404, url);
   }));
 
-test('a folder, a FIFO or an unreadable file named like a page file answers and the server goes on', () =>
+test('a folder, a FIFO or an unreadable file named like a page file answers and the server goes on', BOUNDED, () =>
   withServer(async (port, folder) => {
     fs.mkdirSync(path.join(folder, 'index.data'));
     execFileSync('mkfifo', [path.join(folder, 'sound.data')]);
@@ -121,7 +123,7 @@ test('a folder, a FIFO or an unreadable file named like a page file answers and 
     assert.ok((await handlesBack(before)) <= 0, 'a refused file kept its handle');
   }));
 
-test('aborted downloads close their files', () =>
+test('aborted downloads close their files', BOUNDED, () =>
   withServer(async (port, folder) => {
     // Big enough that the download is still running when the client leaves.
     fs.writeFileSync(path.join(folder, 'index.data'), Buffer.alloc(32 << 20, 1));
@@ -142,7 +144,7 @@ test('aborted downloads close their files', () =>
     assert.strictEqual((await request(port)).status, 200);
   }));
 
-test('a read error mid-file ends that response only', () =>
+test('a read error mid-file ends that response only', BOUNDED, () =>
   withServer(async (port) => {
     const original = fs.createReadStream;
     fs.createReadStream = (file, options) => {
