@@ -30,6 +30,7 @@ Needs a display: `xvfb-run -a -s "-screen 0 1280x1024x24" python3 scripts/frame-
 import json
 import os
 import subprocess
+import sys
 import tempfile
 
 import measuring
@@ -102,9 +103,17 @@ def summarise(frames):
     return {scene: summarise_frames(fs) for scene, fs in play.items()}, firsts
 
 
-def read_log(path):
-    with open(path) as f:
-        return [frame for frame in map(parse_line, f) if frame]
+def read_log(path, what):
+    """The frames of a log; exits naming `what` if it logged none."""
+    try:
+        with open(path) as f:
+            frames = [frame for frame in map(parse_line, f) if frame]
+    except OSError:
+        frames = []
+    if not frames:
+        sys.exit(f"frame-times: {what} logged no frame (does it start in a window here? run it by hand"
+                 " with SWATFALL_FRAME_LOG=FILE to see)")
+    return frames
 
 
 def x_server_cpu_seconds():
@@ -153,7 +162,7 @@ def run_game(game, renderer, args, data, env, frame_log=None, draw_log=None):
 def measure(game, floor, renderer, args, data, env, draw_log, work):
     frame_log = os.path.join(work, f"{renderer}.frames")
     info = run_game(game, renderer, args, data, env, frame_log=frame_log)
-    frames = read_log(frame_log)
+    frames = read_log(frame_log, f"the {renderer} run of the game")
     play, firsts = summarise(frames)
     result = {"scenes": play, "first_frames": firsts, "run": info}
     result["run"]["all_cpu_s"] = sum(f["all_cpu"] for f in frames) / 1000.0
@@ -164,7 +173,7 @@ def measure(game, floor, renderer, args, data, env, draw_log, work):
         floor_log = os.path.join(work, f"{renderer}.floor")
         floor_env = dict(env, SDL_RENDER_DRIVER=renderer, SDL_RENDER_VSYNC="0")
         finfo = timed([floor, draw_log, str(count + 1), floor_log], floor_env, args.seconds)
-        fplay, _ = summarise(read_log(floor_log))
+        fplay, _ = summarise(read_log(floor_log, f"the {renderer} floor"))
         result["floor"] = dict(fplay.get("Floor", {"frames": 0}), run=finfo)
     return result
 

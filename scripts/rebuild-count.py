@@ -9,6 +9,7 @@ translation units that parse nlohmann/json.hpp, and from the project's own #incl
 finds every cycle of headers that include each other.
 
   python3 scripts/rebuild-count.py [--build DIR] [--header H ...] [--why] [--json]
+  python3 scripts/rebuild-count.py --cycles     (the header cycles alone, without building)
 
 --why lists, for each header asked for, the translation units that include it and through
 which of their own includes (directly, or the first header of the shortest chain), and the
@@ -162,7 +163,7 @@ def header_cycles(graph):
                 group.append(w)
                 if w == v:
                     break
-            if len(group) > 1:
+            if len(group) > 1 and not any(f.endswith((".cpp", ".c")) for f in group):
                 groups.append(sorted(group))
 
     sys.setrecursionlimit(10000)
@@ -198,6 +199,16 @@ def why_json(graph, sources):
     return by_way
 
 
+def report_cycles():
+    """Prints each group of headers that include each other; 1 if there is one, else 0."""
+    cycles = header_cycles(include_graph())
+    for g in cycles:
+        print("headers that include each other: " + " <-> ".join(g))
+    if not cycles:
+        print("headers that include each other: none")
+    return 1 if cycles else 0
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--build", default=os.path.join(ROOT, "build"), help="Ninja build folder (default: build)")
@@ -205,7 +216,11 @@ def main():
     ap.add_argument("--why", action="store_true", help="list the translation units and how they include each")
     ap.add_argument("--json", action="store_true", help="print one JSON object")
     ap.add_argument("-j", "--jobs", type=int, default=6, help="parallel jobs for the build (default: 6)")
+    ap.add_argument("--cycles", action="store_true",
+                    help="only look for headers that include each other (no build); status 1 if any")
     args = ap.parse_args()
+    if args.cycles:
+        sys.exit(report_cycles())
     headers = args.header or ["engine/core/GameObject.hpp"]
     build = os.path.abspath(args.build)
 
@@ -229,7 +244,7 @@ def main():
     if args.why:
         result["jsonParsers"]["translationUnits"] = json_tus
         result["jsonParsers"]["why"] = {k: v for k, v in why_json(graph, json_tus).items()}
-    result["headerCycles"] = [g for g in header_cycles(graph) if all(not f.endswith((".cpp", ".c")) for f in g)]
+    result["headerCycles"] = header_cycles(graph)
 
     if args.json:
         print(json.dumps(result, indent=2))

@@ -187,23 +187,25 @@ void Graphics::TintAndBlend(const SpriteTexture& tex, const SDL_Rect* src, const
 }
 
 bool Graphics::ShowsOnlyOpaque(const SpriteTexture& tex, const SDL_Rect* src, const SDL_FRect& dst) const {
-  const SDL_Rect& clear = tex.seeThrough;
-  if (clear.w <= 0 || clear.h <= 0) return true;
+  if (tex.seeThrough.none()) return true;
   const SDL_Rect from = src ? *src : SDL_Rect{0, 0, tex.width, tex.height};
   if (from.w <= 0 || from.h <= 0) return false;
+  const float kx = dst.w / static_cast<float>(from.w), ky = dst.h / static_cast<float>(from.h);
   // A texel of margin: a filtered copy samples the neighbours of the texels it shows, and the
   // renderer may round the copy's place by up to a pixel.
-  const SDL_Rect near{clear.x - 1, clear.y - 1, clear.w + 2, clear.h + 2};
-  SDL_Rect part;
-  if (!SDL_IntersectRect(&near, &from, &part)) return true;
-  const float kx = dst.w / static_cast<float>(from.w), ky = dst.h / static_cast<float>(from.h);
-  const float x0 = dst.x + static_cast<float>(part.x - from.x) * kx,
-              x1 = x0 + static_cast<float>(part.w) * kx;
-  const float y0 = dst.y + static_cast<float>(part.y - from.y) * ky,
-              y1 = y0 + static_cast<float>(part.h) * ky;
-  // Shown only if it reaches into the clip rect.
-  return x0 >= static_cast<float>(clip_.x + clip_.w) || x1 <= static_cast<float>(clip_.x) ||
-         y0 >= static_cast<float>(clip_.y + clip_.h) || y1 <= static_cast<float>(clip_.y);
+  const SDL_Rect reads{from.x - 1, from.y - 1, from.w + 2, from.h + 2};
+  return tex.seeThrough.Each(reads, [&](const SDL_Rect& clear) {
+    const SDL_Rect near{clear.x - 1, clear.y - 1, clear.w + 2, clear.h + 2};
+    SDL_Rect part;
+    if (!SDL_IntersectRect(&near, &from, &part)) return true;
+    const float x0 = dst.x + static_cast<float>(part.x - from.x) * kx,
+                x1 = x0 + static_cast<float>(part.w) * kx;
+    const float y0 = dst.y + static_cast<float>(part.y - from.y) * ky,
+                y1 = y0 + static_cast<float>(part.h) * ky;
+    // Unseen if it lies wholly outside the clip rect.
+    return x0 >= static_cast<float>(clip_.x + clip_.w) || x1 <= static_cast<float>(clip_.x) ||
+           y0 >= static_cast<float>(clip_.y + clip_.h) || y1 <= static_cast<float>(clip_.y);
+  });
 }
 
 void Graphics::CopyEx(const SpriteTexture& tex, const SDL_Rect* src, const SDL_FRect& dst, float angle,

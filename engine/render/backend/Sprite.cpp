@@ -28,7 +28,17 @@ bool ReadFile(const std::filesystem::path& file, std::vector<std::uint8_t>* byte
   if (!std::filesystem::is_regular_file(file, ec)) return Fail(error, file.string() + ": no such image file");
   std::ifstream in(file, std::ios::binary);
   if (!in) return Fail(error, file.string() + ": cannot open for reading");
-  bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  // In one read of the size the file has: a character at a time costs more than the parse.
+  bytes->clear();
+  const std::uintmax_t size = std::filesystem::file_size(file, ec);
+  if (!ec && size > 0) {
+    bytes->resize(static_cast<size_t>(size));
+    in.read(reinterpret_cast<char*>(bytes->data()), static_cast<std::streamsize>(size));
+    bytes->resize(static_cast<size_t>(in.gcount()));
+  }
+  // Whatever the size did not cover (a file that grew meanwhile) follows.
+  if (in.good())
+    bytes->insert(bytes->end(), std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   if (in.bad()) return Fail(error, file.string() + ": read error");
   return true;
 }

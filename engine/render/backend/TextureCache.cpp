@@ -195,26 +195,6 @@ const SpriteTexture* TextureCache::Find(const Key& key) {
   return &it->second.texture;
 }
 
-namespace {
-
-SDL_Rect SeeThroughBounds(SDL_Surface* surface) {
-  const SDL_PixelFormat& f = *surface->format;
-  if (f.Amask == 0) return {0, 0, 0, 0};
-  if (f.BytesPerPixel != 4 || SDL_MUSTLOCK(surface)) return {0, 0, surface->w, surface->h};
-  int x0 = surface->w, y0 = surface->h, x1 = -1, y1 = -1;
-  for (int y = 0; y < surface->h; ++y) {
-    const auto* row =
-        reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
-    for (int x = 0; x < surface->w; ++x) {
-      if ((row[x] & f.Amask) == f.Amask) continue;
-      x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
-    }
-  }
-  return x1 < 0 ? SDL_Rect{0, 0, 0, 0} : SDL_Rect{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
-}
-
-}  // namespace
-
 SDL_Surface* TextureCache::MakeSurface(const Sprite& sprite, const Key& key, SpriteBorder* border,
                                        std::string* error) {
   const bool svg = sprite.format() == SpriteFormat::Svg;
@@ -252,7 +232,7 @@ const SpriteTexture* TextureCache::Make(const Sprite& sprite, const Key& key, bo
     made.texture = SDL_CreateTextureFromSurface(renderer_, surface);
     made.width = surface->w;
     made.height = surface->h;
-    made.seeThrough = SeeThroughBounds(surface);
+    made.seeThrough = SeeThrough::Of(surface);
     SDL_FreeSurface(surface);
     if (!made.texture) error = SDL_GetError();
   }

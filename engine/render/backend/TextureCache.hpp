@@ -13,6 +13,7 @@
 #include "engine/core/Math.hpp"
 #include "engine/render/backend/RasterCache.hpp"
 #include "engine/render/backend/RenderTypes.hpp"
+#include "engine/render/backend/SeeThrough.hpp"
 #include "engine/render/backend/Sprite.hpp"
 
 namespace Engine {
@@ -23,10 +24,9 @@ struct SpriteTexture {
   int height = 0;
   /// Nine-slice rasters only: the sprite's border in this texture's pixels.
   SpriteBorder border{};
-  /// The bounding box of the pixels that are not fully opaque (width 0: there are none). A copy
-  /// that shows none of them, under an opaque tint, gives the same picture without blending, for
-  /// far less work per pixel (a floor picture's last column is often the only such part).
-  SDL_Rect seeThrough{0, 0, 0, 0};
+  /// Where its pixels are not fully opaque. A copy that shows none of them, under an opaque
+  /// tint, gives the same picture without blending, for far less work per pixel.
+  SeeThrough seeThrough;
 };
 
 class TextureCache {

@@ -110,6 +110,32 @@ INSTANTIATE_TEST_SUITE_P(
                     BlendCase{"clearPartJustOutside", kPartlyClear, {170, 50}, 0, 1, 1}),
     [](const testing::TestParamInfo<BlendCase>& info) { return std::string(info.param.name); });
 
+// A panel with round (see-through) corners: its corner patches blend, its middle is copied.
+TEST(CopyBlend, ANineSlicedPanelCopiesItsOpaqueMiddleAndBlendsItsCorners) {
+  auto g = MakeGraphics();
+  std::string error;
+  auto recorder = DrawRecorder::Open(RecordPath("sliced"), 1, &error);
+  ASSERT_TRUE(recorder) << error;
+  g->RecordDraws(std::move(recorder));
+  auto panel =
+      SvgSprite(R"(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="40" viewBox="0 0 40 40">)"
+                R"(<rect x="0" y="0" width="40" height="40" rx="8" fill="#00ff00"/></svg>)");
+  panel->border = {12, 12, 12, 12};
+  g->BeginFrame(Color{1, 0, 0, 1});
+  g->DrawSpriteNineSliced(*panel, {20, 20, 160, 120}, Color::White());
+  g->EndFrame();
+  const PixelImage image = g->ReadPixels();
+  EXPECT_TRUE(Near(image.At(100, 80), kGreen));  // the middle
+  EXPECT_TRUE(Near(image.At(20, 20), kRed));     // past the round corner
+  g->RecordDraws(nullptr);
+  int copied = 0, blended = 0;
+  for (const std::string& line : Copies(Lines(RecordPath("sliced"))))
+    (BlendOf(line) == 0 ? copied : blended)++;
+  EXPECT_GE(copied, 1);
+  EXPECT_GE(blended, 4);
+  EXPECT_EQ(copied + blended, 9);
+}
+
 TEST(DrawRecorder, RecordsOneDrawnFrameInNAndDeclaresEachTextureOnce) {
   auto g = MakeGraphics();
   std::string error;
