@@ -79,6 +79,15 @@ const vibration = (page, set) => page.evaluate((s) => Module.ccall('swatfall_pag
 const locate = (page, name) =>
   page.evaluate((n) => JSON.parse(Module.ccall('swatfall_page_locate', 'string', ['string'], [n])), name);
 
+// Waits until the game shows the object called `name` (dialogs without a Dialog part, too).
+async function shows(page, name, timeoutMs) {
+  const end = Date.now() + timeoutMs;
+  while (!(await locate(page, name))) {
+    expect(Date.now() < end, `"${name}" did not show within ${timeoutMs / 1000} s`);
+    await sleep(100);
+  }
+}
+
 // A touch (not a mouse click) on the centre of a named object of the game, where the page shows it.
 async function touch(page, name) {
   const point = await page.evaluate((n) => {
@@ -170,5 +179,5 @@ const settle = () => sleep(1500);
 
 module.exports = {
   PHONE, START_MS, step, sleep, expect, pageState, pageErrors, consoleLines, waitFor, waitForDialog, stars, vibration,
-  locate, touch, touchElement, firstFrame, screenshot, watch, phonePage, startServer, offlineReady, settle,
+  locate, shows, touch, touchElement, firstFrame, screenshot, watch, phonePage, startServer, offlineReady, settle,
 };

@@ -2,7 +2,7 @@
 // makes them. Only one tab writes the player's progress at a time; whichever tab plays must
 // hold every win and setting made before, and the progress left at the end holds them all.
 'use strict';
-const { START_MS, step, sleep, expect, pageState, waitFor, locate, stars, vibration, touchElement, firstFrame, phonePage } =
+const { START_MS, step, sleep, expect, pageState, waitFor, shows, stars, vibration, touchElement, firstFrame, phonePage } =
   require('./browser-page');
 
 const playing = (st) => st.frames > 0 && st.store === 'owner' && st.screen === null;
@@ -31,15 +31,6 @@ async function takeOver(page, what) {
   await page.bringToFront();
   await touchElement(page, '#problem-button');
   return waitFor(page, what, playing, START_MS);
-}
-
-// Waits until the game shows the object called `name` (dialogs without a Dialog part, too).
-async function shows(page, name, timeoutMs) {
-  const end = Date.now() + timeoutMs;
-  while (!(await locate(page, name))) {
-    expect(Date.now() < end, `"${name}" did not show within ${timeoutMs / 1000} s`);
-    await sleep(100);
-  }
 }
 
 async function holds(page, who, want) {

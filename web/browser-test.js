@@ -22,10 +22,11 @@ const path = require('path');
 const puppeteer = require('puppeteer-core');
 const {
   PHONE, START_MS, step, sleep, expect, pageState, pageErrors, consoleLines, waitFor, waitForDialog, stars, locate, touch,
-  touchElement, firstFrame, screenshot, watch, phonePage, startServer, offlineReady, settle,
+  shows, vibration, touchElement, firstFrame, screenshot, watch, phonePage, startServer, offlineReady, settle,
 } = require('./browser-page');
 const { tabSequences } = require('./browser-tabs');
 const { failedDownloads, screens } = require('./browser-screens');
+const { newVersion } = require('./browser-update');
 
 const PHONE_HIGH_DPI = { ...PHONE, width: 360, height: 640, deviceScaleFactor: 3 };
 const TALL_PHONE = { width: 412, height: 915, deviceScaleFactor: 1, isMobile: true, hasTouch: true };
@@ -33,6 +34,8 @@ const LANDSCAPE_PHONE = { width: 844, height: 390, deviceScaleFactor: 1, isMobil
 const DESKTOP = { width: 1280, height: 800, deviceScaleFactor: 1, isMobile: false, hasTouch: false };
 // What a phone's first visit may move, every file and header that play needs included.
 const FIRST_VISIT_BUDGET = 1000000;
+// What a repeat visit may move once the service worker keeps the page.
+const REPEAT_VISIT_BUDGET = 10000;
 
 function parseArgs(argv) {
   const out = { build: null, docs: null, figures: null, measureOnly: false, only: null };
@@ -78,30 +81,47 @@ async function playLevel1(page, docs) {
   return s.bot.stars;
 }
 
-async function storageBlocked(context, url, docs) {
-  const page = watch(await context.newPage());
-  await page.setViewport(PHONE);
-  // As a browser that refuses this site its storage does.
-  await page.evaluateOnNewDocument(() => {
+// The browser keeps nothing for this site (its storage blocked from the start), or stops keeping
+// it mid-play (full): the game says so once, in the game, and plays on.
+async function storageTrouble(context, url, docs) {
+  const blocked = await phonePage(context);
+  await blocked.evaluateOnNewDocument(() => {
     IDBFactory.prototype.open = function () {
       throw new DOMException('The user denied permission to access the database.', 'SecurityError');
     };
   });
-  await firstFrame(page, url);
-  const end = Date.now() + 10000;
-  let at = null;
-  while (!at && Date.now() < end) {
-    at = await locate(page, 'StoreNotice/Strip');
-    if (!at) await sleep(100);
-  }
-  expect(at, 'storage is blocked and the game says nothing');
-  await settle(page);
-  await screenshot(page, docs, 'web_save_trouble.png');
-  // Play goes on.
-  await touch(page, 'PlayButton');
-  await waitFor(page, 'the level list with storage blocked', (st) => st.scene === 'Levels', 20000);
-  await page.close();
+  await firstFrame(blocked, url);
+  await shows(blocked, 'StoreNotice/Strip', 10000);
+  await settle();
+  await screenshot(blocked, docs, 'web_save_trouble.png');
+  await touch(blocked, 'PlayButton');
+  await waitFor(blocked, 'the level list with storage blocked', (st) => st.scene === 'Levels', 20000);
+  await blocked.close();
   step('storage blocked: the game says progress cannot be kept, and plays on');
+
+  const full = await phonePage(context);
+  await firstFrame(full, url);
+  await full.evaluate(() => {
+    const sync = FS.syncfs.bind(FS);
+    FS.syncfs = (populate, done) =>
+      populate ? sync(populate, done) : setTimeout(() => done(new DOMException('The quota has been exceeded.', 'QuotaExceededError')));
+  });
+  await settle();
+  expect(!(await locate(full, 'StoreNotice/Strip')), 'the storage message shows before anything failed');
+  await vibration(full, 1 - (await vibration(full, -1)));
+  await shows(full, 'StoreNotice/Strip', 10000);
+  await touch(full, 'StoreNotice/Strip');
+  await sleep(500);
+  expect(!(await locate(full, 'StoreNotice/Strip')), 'a tap does not put the storage message away');
+  await vibration(full, 1 - (await vibration(full, -1)));
+  await sleep(1000);
+  const s = await pageState(full);
+  expect(s.saveErrors >= 2, `${s.saveErrors} failed saves counted, not 2`);
+  expect(!(await locate(full, 'StoreNotice/Strip')), 'the storage message came back for a second failed save');
+  await touch(full, 'PlayButton');
+  await waitFor(full, 'the level list with storage full', (st) => st.scene === 'Levels', 20000);
+  await full.close();
+  step('storage full mid-play: the game says so once, and plays on');
 }
 
 async function shapes(page, url, docs) {
@@ -264,7 +284,10 @@ async function measure(browser, context, url, args, figures) {
   await main.setViewport(PHONE_HIGH_DPI);
   await main.reload({ waitUntil: 'load' });
   figures.level30.push(await level30(main, PHONE_HIGH_DPI));
-  figures.level30Note = 'bot on level 30, 20 s of game time after 1 s settling; work = engine frame time, gap = time between animation frames';
+  figures.level30Note = 'bot on level 30, 20 s of game time after 1 s settling, in headless Chromium drawing with ' +
+    'SwiftShader (WebGL on the CPU) on the test machine: pixel ratio 1 is a 540x960 page, 3 a 360x640 one (1080x1920 ' +
+    'pixels); work = the engine\'s time in a frame, gap = time between animation frames (at ratio 3 mostly the ' +
+    'software rasteriser, not the engine)';
   const metrics = await main.metrics();
   const heap = await main.evaluate(() => (typeof HEAP8 !== 'undefined' ? HEAP8.length : 0));
   figures.memory = { jsHeapMB: round(metrics.JSHeapTotalSize / 1e6), wasmMemoryMB: round(heap / 1e6) };
@@ -276,9 +299,10 @@ async function measure(browser, context, url, args, figures) {
 // Parts that start from a fresh profile (no store, no service worker), so `--only` runs them alone.
 const PARTS = {
   tabs: (context, url) => tabSequences(context, url),
-  storage: (context, url, args) => storageBlocked(context, url, args.docs),
+  storage: (context, url, args) => storageTrouble(context, url, args.docs),
   download: (context, url) => failedDownloads(context, url),
   screens: (context, url) => screens(context, url),
+  update: (context, url, args) => newVersion(context, args.build),
 };
 
 async function inFreshProfile(browser, part, url, args) {
@@ -367,13 +391,24 @@ async function main() {
     figures.installCheckBytes = server.bytesSent() - sent - figures.firstVisitBytes;
     step(`installable (icons ${icons.join(', ')}; the check fetched ${figures.installCheckBytes} bytes)`);
 
-    // A repeat visit moves almost nothing; a reload with the server gone still plays.
+    // A repeat visit moves almost nothing: the files come from the service worker's cache. What
+    // still goes over the wire is counted: the browser's check for a new service worker (a few
+    // seconds after the start) and the revalidation of what the page asks outside it.
+    const asked = [];
+    const ask = (req) => asked.push(`${req.method} ${req.url}`);
+    server.on('request', ask);
     sent = server.bytesSent();
     await firstFrame(page, url);
-    await sleep(1500);
+    for (const end = Date.now() + 10000; !asked.includes('GET /sw.js') && Date.now() < end; ) await sleep(100);
+    await sleep(500);
+    server.off('request', ask);
     figures.repeatVisitBytes = server.bytesSent() - sent;
+    figures.repeatVisitRequests = asked;
     expect((await pageState(page)).scene === 'Main', 'a repeat visit did not reach Main');
-    step(`repeat visit: ${figures.repeatVisitBytes} bytes`);
+    expect(asked.includes('GET /sw.js'), `a repeat visit never checked for a new version (asked: ${asked.join(', ')})`);
+    expect(figures.repeatVisitBytes <= REPEAT_VISIT_BUDGET,
+      `a repeat visit moved ${figures.repeatVisitBytes} bytes, more than ${REPEAT_VISIT_BUDGET} (asked: ${asked.join(', ')})`);
+    step(`repeat visit: ${figures.repeatVisitBytes} bytes (${asked.join(', ')})`);
     // An icon the browser asks for is kept for offline use.
     expect(await page.evaluate(async () => fetch('icon-512.png').then((r) => r.ok, () => false)), 'icon-512.png could not be fetched');
     await server.stop();
@@ -397,10 +432,17 @@ async function main() {
       });
       return { usageBytes: e.usage, usageDetails: e.usageDetails, persisted: await navigator.storage.persisted(), storeFiles: Object.fromEntries(store) };
     });
+    figures.storageNote = 'navigator.storage.estimate() after a first visit and level 1 won: caches is the service ' +
+      "worker's copy of this version's files (uncompressed), indexedDB the player's store (storeFiles); persisted " +
+      'is whether the browser granted navigator.storage.persist() (headless Chromium grants it only to an installed app)';
     step(`stored after a level: ${JSON.stringify(figures.storage)}`);
+    // The lasting storage holds the player's data only: no cache of rasters or sounds.
+    const stored = Object.keys(figures.storage.storeFiles).filter((n) => !/^prefs\.(json|lock)$/.test(n));
+    expect(stored.length === 0, `the lasting storage holds more than the player's store: ${stored.join(', ')}`);
+    expect(figures.storage.usageDetails.indexedDB < 65536, `the player's store takes ${figures.storage.usageDetails.indexedDB} bytes`);
     await page.close();
 
-    for (const part of ['tabs', 'storage', 'download', 'screens']) await inFreshProfile(browser, part, url, args);
+    for (const part of ['tabs', 'storage', 'download', 'screens', 'update']) await inFreshProfile(browser, part, url, args);
 
     const main = watch(await context.newPage());
     await main.setViewport(PHONE);
