@@ -93,19 +93,20 @@ class Animator final : public Component {
   /// The bindings of the clip the current state plays, or null when they are not made yet.
   const void* CurrentCurves() const;
 
+  // What a frame's evaluation reads comes first, so a crowd's animators cost few cache lines.
   // The controller the state below belongs to; `controller` may be reassigned at any time.
   std::shared_ptr<AnimatorController> active_;
-  std::vector<float> values_;  // parameter values, as in the controller
   int state_ = -1;
+  unsigned leftPass_ = 0;              // the number of the system's pass it left during, if it did
   double time_ = 0.0;                  // seconds of clip time since the state started
   bool fresh_ = true;                  // events at time_ have not fired yet
   unsigned epoch_ = 0;                 // bumped whenever the state changes from outside an evaluation
   std::vector<ClipBinding> bindings_;  // per clip, made on first use
+  std::vector<float> values_;          // parameter values, as in the controller
   std::vector<bool> warned_;           // per clip: missing targets were reported
   friend class AnimationSystem;
   AnimationSystem* system_ = nullptr;
-  int systemSlot_ = -1;    // index in the system's list while registered
-  unsigned leftPass_ = 0;  // the number of the system's pass it left during, if it did
+  int systemSlot_ = -1;  // index in the system's list while registered
 };
 
 }  // namespace Engine

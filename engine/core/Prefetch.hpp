@@ -31,11 +31,14 @@ inline void PrefetchBytes(const void* p, size_t bytes) {
 template <class T>
 void PrefetchPass(const std::vector<T*>& items, size_t i, size_t componentBytes) {
   constexpr size_t kComponent = 8, kObject = 4, kTransform = 2;
+  // Heap objects start on 16 bytes, anywhere in a line: one more line covers where they end.
+  constexpr size_t kStraddle = 48;
   const size_t n = items.size();
-  if (i + kComponent < n && items[i + kComponent]) PrefetchBytes(items[i + kComponent], componentBytes);
-  if (i + kObject < n && items[i + kObject]) Prefetch(&items[i + kObject]->gameObject());
+  if (i + kComponent < n && items[i + kComponent])
+    PrefetchBytes(items[i + kComponent], componentBytes + kStraddle);
+  if (i + kObject < n && items[i + kObject]) PrefetchBytes(&items[i + kObject]->gameObject(), 64 + kStraddle);
   if (i + kTransform < n && items[i + kTransform])
-    PrefetchBytes(&items[i + kTransform]->transform(), sizeof(Transform));
+    PrefetchBytes(&items[i + kTransform]->transform(), sizeof(Transform) + kStraddle);
 }
 
 }  // namespace Engine

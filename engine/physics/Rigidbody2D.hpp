@@ -66,22 +66,23 @@ class Rigidbody2D : public Component {
   void UpdateMass();
   std::string Where() const;
 
+  // What every sync reads of a body comes first, in one cache line.
   struct Link {
     PhysicsSystem* system = nullptr;
     int slot = -1;  // index in the system's body list; -1 when not registered
     bool dirty = false;
+    // How the body is counted in its world (worldKey): by what it does, read off the Box2D body.
+    enum class Motion : unsigned char { None, Dynamic, Moving } motion = Motion::None;
+    bool deferred = false;   // during a sync: its pose is taken with its collider's
+    bool poseStale = false;  // the world body is not at lastPosition/lastAngle yet
     b2Body* body = nullptr;
     int worldKey = -1;
+    std::vector<Collider2D*> colliders;  // attached shapes
     unsigned long long seenVersion = 0;
     Vector2 lastPosition{};  // the pose last written into the transform
     float lastAngle = 0.0f;
-    std::vector<Collider2D*> colliders;  // attached shapes
     bool warned = false;
-    int dirtySlot = -1;      // index in the system's dirty list while dirty
-    bool poseStale = false;  // the world body is not at lastPosition/lastAngle yet
-    // How the body is counted in its world (worldKey): by what it does, read off the Box2D body.
-    enum class Motion : unsigned char { None, Dynamic, Moving } motion = Motion::None;
-    bool deferred = false;  // during a sync: its pose is taken with its collider's
+    int dirtySlot = -1;  // index in the system's dirty list while dirty
   };
   Link link_;
   RigidbodyType2D bodyType_ = RigidbodyType2D::Dynamic;
