@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # CI: tries the page server (web/serve.test.js), builds the web page and plays it in headless
-# Chromium (web/browser-test.js): install and offline play, loading and error screens, two tabs,
+# Chromium (web/browser-test.js): install and offline play, a new version taken whole, loading
+# and error screens at three phone shapes, tabs taking the store over, storage blocked or full,
 # phone shapes, level 1 by the bot, and figures for the download, the start against a floor page
 # and level 30 (build-web/figures.json). `--docs` also refreshes docs/web_*.png.
 set -euo pipefail
