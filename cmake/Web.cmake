@@ -67,30 +67,15 @@ function(swatfall_web_aliases)
   endforeach()
 endfunction()
 
-# Folders whose code runs at start-up, on loading a scene or on a player's tap, not in every
-# frame: built for size (-Oz), which takes a fifth off their code. The frame's own code (the core,
-# rendering, UI drawing, animation, sound, physics, play and paths) keeps the speed flags: all of
-# it at -Oz would cost level 30 about 0.3 ms a frame in the browser, this split costs nothing
-# measurable.
-set(SWATFALL_WEB_SIZE_DIRS engine/driver engine/content engine/platform game/ui utility utility/ads ads)
-function(swatfall_web_size_flags)
-  foreach(_target swatfall_core swatfall_engine swatfall_game)
-    get_target_property(_sources ${_target} SOURCES)
-    foreach(_source ${_sources})
-      file(RELATIVE_PATH _rel "${CMAKE_SOURCE_DIR}" "${_source}")
-      get_filename_component(_dir "${_rel}" DIRECTORY)
-      if(_dir IN_LIST SWATFALL_WEB_SIZE_DIRS)
-        set_property(SOURCE "${_source}" APPEND PROPERTY COMPILE_OPTIONS -Oz)
-      endif()
-    endforeach()
-  endforeach()
-endfunction()
+# Cold code at -Oz (cmake/SizeFlags.cmake), which takes a fifth off its code: all of the game at
+# -Oz would cost level 30 about 0.3 ms a frame in the browser; this split costs nothing measurable.
+include(cmake/SizeFlags.cmake)
 
 # The page: index.html (from the shell), index.js, index.wasm, and index.data with the content and
 # the fonts preloaded into the in-memory file system.
 function(swatfall_web_page target)
   swatfall_web_aliases()
-  swatfall_web_size_flags()
+  swatfall_size_flags(-Oz)
   target_sources(${target} PRIVATE "${CMAKE_SOURCE_DIR}/app/WebHooks.cpp")
   set(_web "${CMAKE_SOURCE_DIR}/engine/platform/web")
   # The two DejaVu faces the text renderer loads, cut down to the characters a Latin-script game

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the release (preset "release"), installs it stripped into build-release/stage and makes
-# the Debian package build-release/swatfall_<version>_<arch>.deb (xz). Prints the sizes in MiB.
+# the Debian package build-release/swatfall_<version>_<arch>.deb (xz). Prints the sizes in MiB and bytes.
 #   --try   also installs the package on this machine (apt-get, so its dependencies come too),
 #           plays a level with the bot and draws a frame under Xvfb from /usr/bin/swatfall, then
 #           removes the package again. Needs root.
